@@ -1,0 +1,49 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ds {
+
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<long long> frames;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+  std::string scene = "Intro";
+  std::string resources;
+  std::string lang;          // "", "en" or "ko"
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  struct Shot {
+    double seconds;
+    std::string file;
+  };
+  std::vector<Shot> screenshots;
+  std::string play;          // "", "stage:S:L", "request:N" or "survival"
+  bool autoplay = false;
+  std::string until;         // "" or "menu"
+  std::string config;
+  std::string audio;         // "", "on" or "off"
+  std::string clock;         // YYYY-MM-DDTHH:MM:SS
+  std::string purchaseLogEndpoint;
+  std::string logFile;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was good
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace ds

@@ -1,0 +1,14 @@
+#pragma once
+// The program's set-up steps, one file each under app/setup/, run in this order. A step that
+// cannot go on sets ctx.exitCode and returns false.
+#include "app/AppContext.h"
+
+namespace ds {
+
+bool SetupStore(AppContext& ctx);     // the profile store and the codecs' settings
+bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
+bool SetupWindow(AppContext& ctx);    // the window, the renderer and input, unless headless
+bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
+bool SetupGame(AppContext& ctx);      // scenes, templates, the scripted play
+
+}  // namespace ds

@@ -1,0 +1,11 @@
+#include "content/scenes/Scenes.h"
+#include "platform/core/Scene.h"
+
+namespace ds {
+
+void BuildIntroScene(Scene& scene) {
+  scene.CreateNode("Main Camera");
+  scene.CreateNode("Canvas");
+}
+
+}  // namespace ds

@@ -1,0 +1,14 @@
+#include "content/scenes/Scenes.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace ds {
+
+void RegisterScenes(Engine& engine) {
+  engine.RegisterScene(kIntroScene, kIntroIndex, BuildIntroScene);
+  engine.RegisterScene(kMenuScene, kMenuIndex, BuildMenuScene);
+  engine.RegisterScene(kGameScene, kGameIndex, BuildGameScene);
+}
+
+}  // namespace ds

@@ -1,0 +1,34 @@
+#include "level/LivingEntity.h"
+
+#include "persistence/StoredKeys.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/PrefStore.h"
+#include "player/PlayerState.h"
+
+namespace ds {
+
+void LivingEntity::StartUp() {
+  health = startingHealth;
+  if (node().tag == "Player") {
+    const std::string& key = healthBonusKey.empty() ? std::string(keys::kHealthBonusPoints) : healthBonusKey;
+    health = (health + static_cast<float>(PlayerState::playerLvStatic)) +
+             static_cast<float>(Prefs().GetInt(key, 0)) * 0.05f;
+  }
+}
+
+void LivingEntity::TakeHit(float damage, Vec3 /*hitPoint*/, Vec3 /*hitDirection*/) { TakeDamage(damage); }
+
+void LivingEntity::TakeDamage(float damage) {
+  health -= damage;
+  if (health <= 0 && !dead) Die();
+}
+
+void LivingEntity::Die() {
+  dead = true;
+  OnDeath.Raise();
+  if (auto* collider = node().Get<Collider>()) collider->SetEnabled(false);
+  scene().Remove(&node(), kRemoveDelay);
+}
+
+}  // namespace ds

@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the runtime core in one include.
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Node.h"
+#include "platform/core/Object.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"

@@ -1,0 +1,68 @@
+#include "platform/core/Math.h"
+
+#include <cmath>
+
+namespace ds {
+namespace {
+float Wrap360(float a) {
+  a = std::fmod(a, 360.f);
+  if (a < 0) a += 360.f;
+  if (a >= 360.f) a -= 360.f;
+  return a;
+}
+}  // namespace
+
+Quat QuatFromEuler(const Vec3& d) {
+  const Vec3 r = glm::radians(d);
+  return glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) * glm::angleAxis(r.z, kForward);
+}
+
+Vec3 EulerFromQuat(const Quat& q) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // m[col][row]
+  const float m12 = m[2][1];
+  float x, y, z;
+  if (std::fabs(m12) < 0.99999f) {
+    x = std::asin(-m12);
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    x = m12 < 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+  if (glm::dot(forward, forward) < 1e-12f) return Quat(1, 0, 0, 0);
+  const Vec3 f = glm::normalize(forward);
+  Vec3 r = glm::cross(up, f);
+  if (glm::dot(r, r) < 1e-12f) r = glm::cross(Vec3(0, 0, -1), f);  // looking straight up or down
+  if (glm::dot(r, r) < 1e-12f) r = kRight;
+  r = glm::normalize(r);
+  const Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: where +x, +y, +z go
+  return glm::normalize(glm::quat_cast(m));
+}
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float MoveTowards(float c, float t, float d) {
+  if (std::fabs(t - c) <= d) return t;
+  return c + (t > c ? d : -d);
+}
+Vec3 MoveTowards(const Vec3& c, const Vec3& t, float d) {
+  const Vec3 diff = t - c;
+  const float len = glm::length(diff);
+  if (len <= d || len == 0) return t;
+  return c + diff / len * d;
+}
+float DeltaAngle(float from, float to) {
+  float d = std::fmod(to - from, 360.f);
+  if (d > 180.f) d -= 360.f;
+  if (d < -180.f) d += 360.f;
+  return d;
+}
+
+}  // namespace ds

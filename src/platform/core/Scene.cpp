@@ -1,0 +1,323 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace ds {
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(engine),
+      name_(std::move(name)),
+      buildIndex_(buildIndex),
+      routines_(engine.time(), [&engine](const std::string& e) { engine.ReportError(e); }) {}
+
+Scene::~Scene() {
+  Shutdown();
+  ext_.clear();
+}
+
+const Time& Scene::time() const { return engine_.time(); }
+
+Node& Scene::CreateNode(std::string nodeName, Node* parent) {
+  auto node = std::make_unique<Node>(*this, std::move(nodeName));
+  Node& ref = *node;
+  if (parent && &parent->scene() == this) {
+    node->parent_ = parent;
+    parent->children_.push_back(std::move(node));
+  } else {
+    roots_.push_back(std::move(node));
+  }
+  return ref;
+}
+
+Node* Scene::Spawn(const Template& tpl, const Vec3& position, const Quat& rotation, Node* parent) {
+  BuildScope scope(*this);
+  Node& root = CreateNode(tpl.name(), parent);
+  root.SetPosition(position);
+  root.SetRotation(rotation);
+  if (!tpl) Log::Warn("spawned an empty template: ", tpl.name());
+  tpl.BuildInto(root);
+  return &root;
+}
+
+Node* Scene::Spawn(const Template& tpl, Node* parent) {
+  BuildScope scope(*this);
+  Node& root = CreateNode(tpl.name(), parent);
+  tpl.BuildInto(root);
+  return &root;
+}
+
+void Scene::EndBuild() {
+  if (--building_ > 0 || !active_) return;
+  while (!pendingWake_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingWake_);
+    for (Component* c : batch) Wake(c);
+  }
+}
+
+void Scene::Enlist(Component* c) {
+  if (!active_ || building_ > 0)
+    pendingWake_.push_back(c);
+  else
+    Wake(c);
+}
+
+void Scene::Wake(Component* c) {
+  if (c->removed_ || !c->node_->IsShown()) return;  // woken when its node is shown
+  if (!c->created_) {
+    c->created_ = true;
+    live_.push_back(c);
+    Guard(*c, "OnCreate", [c] { c->OnCreate(); });
+  }
+  if (!c->shownCalled_ && !c->removed_ && c->node_->IsShown()) {
+    c->shownCalled_ = true;
+    Guard(*c, "OnShow", [c] { c->OnShow(); });
+  }
+  if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Scene::Activate() {
+  active_ = true;
+  ++building_;
+  EndBuild();
+}
+
+void Scene::ShownChanged(Node& node, bool nowShown) {
+  // Visit the nodes whose effective visibility changed: this one and descendants shown themselves.
+  std::vector<Node*> stack{&node};
+  std::vector<Component*> affected;
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    for (auto& c : n->components_) affected.push_back(c.get());
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+      if ((*it)->shown_) stack.push_back(it->get());
+  }
+  for (Component* c : affected) {
+    if (nowShown) {
+      if (active_ && building_ == 0)
+        Wake(c);
+      else
+        pendingWake_.push_back(c);
+    } else if (c->shownCalled_) {
+      HideComponent(*c);
+    }
+  }
+}
+
+void Scene::HideComponent(Component& c) {
+  c.shownCalled_ = false;
+  Guard(c, "OnHide", [&c] { c.OnHide(); });
+  routines_.StopAll(&c);
+}
+
+void Scene::RunStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (Component* c : batch) {
+    if (c->removed_ || c->started_) continue;
+    if (!c->IsActive()) {
+      pendingStart_.push_back(c);  // starts once it is shown and enabled
+      continue;
+    }
+    c->started_ = true;
+    Guard(*c, "OnStart", [c] { c->OnStart(); });
+  }
+}
+
+void Scene::FixedStepComponents() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
+  }
+}
+
+void Scene::FrameComponents() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
+  }
+}
+
+// ---- delayed calls ----
+
+void Scene::ScheduleCall(Component* owner, const std::string& callName, double delay, double period) {
+  InsertCall({time().time + std::max(0.0, delay), callSeq_++, owner, Weak<Component>(owner), callName, period});
+}
+
+void Scene::InsertCall(Call call) {
+  auto pos = std::upper_bound(calls_.begin(), calls_.end(), call, [](const Call& a, const Call& b) {
+    return a.time < b.time || (a.time == b.time && a.seq < b.seq);
+  });
+  calls_.insert(pos, std::move(call));
+}
+
+void Scene::CancelCalls(const Component* owner, const std::string* callName) {
+  auto match = [&](const Call& c) { return c.owner == owner && (!callName || c.name == *callName); };
+  std::erase_if(calls_, match);
+  for (auto& c : runningCalls_)
+    if (match(c)) c.owner = nullptr;
+}
+
+bool Scene::HasCall(const Component* owner, const std::string& callName) const {
+  for (auto& c : calls_)
+    if (c.owner == owner && c.name == callName) return true;
+  return false;
+}
+
+void Scene::RunDelayedCalls() {
+  const double now = time().time + kTimeEpsilon;
+  const std::uint64_t limit = callSeq_;  // calls made while running wait for the next frame
+  auto due = [&](const Call& c) { return c.time <= now && c.seq < limit; };
+  if (calls_.empty() || !due(calls_.front())) return;
+  runningCalls_.clear();
+  for (auto& c : calls_)
+    if (due(c)) runningCalls_.push_back(c);
+  std::erase_if(calls_, due);
+  for (size_t i = 0; i < runningCalls_.size(); ++i) {
+    Call call = runningCalls_[i];
+    Component* owner = call.alive.Get();
+    if (!runningCalls_[i].owner || !owner || owner->removed_) continue;
+    if (call.period > 0) {  // repeats keep their own beat, not the frame's
+      Call next = call;
+      next.time += call.period;
+      next.seq = callSeq_++;
+      InsertCall(std::move(next));
+    }
+    if (!owner->CallOp(call.name)) Log::Warn("delayed call to an unknown operation: ", call.name);
+  }
+  runningCalls_.clear();
+}
+
+// ---- removal ----
+
+void Scene::Remove(Node* node, float delay) {
+  if (!node || &node->scene() != this) return;
+  removals_.push_back({time().time + std::max(0.f, delay), Weak<Node>(node), {}});
+}
+
+void Scene::Remove(Component* component) {
+  if (!component) return;
+  removals_.push_back({time().time, {}, Weak<Component>(component)});
+}
+
+void Scene::FlushRemovals() {
+  const double now = time().time + kTimeEpsilon;
+  std::vector<PendingRemoval> due;
+  for (auto& r : removals_)
+    if (r.time <= now) due.push_back(r);
+  if (due.empty()) return;
+  std::erase_if(removals_, [&](const PendingRemoval& r) { return r.time <= now; });
+  for (auto& r : due) {
+    if (Node* n = r.node.Get()) DestroyNow(n);
+    if (Component* c = r.component.Get()) {
+      Node& owner = c->node();
+      if (c->shownCalled_) HideComponent(*c);
+      c->removed_ = true;
+      Guard(*c, "OnRemove", [c] { c->OnRemove(); });
+      routines_.StopAll(c);
+      CancelCalls(c, nullptr);
+      CompactLists();
+      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+  }
+}
+
+void Scene::NotifyRemoval(Node& node) {
+  node.removing_ = true;
+  for (size_t i = 0; i < node.components_.size(); ++i) {
+    Component* c = node.components_[i].get();
+    if (c->removed_) continue;
+    if (c->shownCalled_) HideComponent(*c);
+    c->removed_ = true;
+    if (c->created_) Guard(*c, "OnRemove", [c] { c->OnRemove(); });
+    routines_.StopAll(c);
+    CancelCalls(c, nullptr);
+  }
+  for (size_t i = 0; i < node.children_.size(); ++i) NotifyRemoval(*node.children_[i]);
+}
+
+void Scene::CompactLists() {
+  auto gone = [](Component* c) { return c->removed_; };
+  std::erase_if(live_, gone);
+  std::erase_if(pendingStart_, gone);
+  std::erase_if(pendingWake_, gone);
+}
+
+std::unique_ptr<Node> Scene::DetachRoot(Node* node) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == node; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<Node> owned = std::move(*it);
+  roots_.erase(it);
+  return owned;
+}
+
+void Scene::DestroyNow(Node* node) {
+  NotifyRemoval(*node);
+  CompactLists();
+  // OnRemove handlers may have removed this node's parent already; detach whatever still owns it.
+  std::unique_ptr<Node> owned = node->parent_ ? node->parent_->Detach(node) : DetachRoot(node);
+  owned.reset();
+}
+
+void Scene::Shutdown() {
+  if (shuttingDown_) return;
+  shuttingDown_ = true;
+  for (auto& r : roots_) NotifyRemoval(*r);
+  CompactLists();
+  roots_.clear();
+  calls_.clear();
+  removals_.clear();
+  active_ = false;
+}
+
+// ---- look-ups ----
+
+Node* Scene::FindByPath(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (Node* n = r->Find(path.substr(slash + 1)); n && n != r.get()) return n;
+  }
+  return nullptr;
+}
+
+Node* Scene::FindWithTag(std::string_view tag) const {
+  std::vector<Node*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (!n->shown_ || n->removing_) continue;
+    if (n->tag == tag) return n;
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+std::vector<Node*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<Node*> out;
+  std::vector<Node*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (!n->shown_ || n->removing_) continue;
+    if (n->tag == tag) out.push_back(n);
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return out;
+}
+
+}  // namespace ds

@@ -1,0 +1,171 @@
+#pragma once
+// One loaded scene: its root nodes, its routines, its delayed calls, its deferred removals and the
+// per-scene data that runtime systems attach to it (a physics world, a nav mesh).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Node.h"
+#include "platform/core/RoutineRunner.h"
+#include "platform/core/Template.h"
+
+namespace ds {
+
+class Engine;
+
+// Base of the per-scene data a system keeps in Scene::Ext<T>().
+struct SceneExt {
+  virtual ~SceneExt() = default;
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  Engine& engine() const { return engine_; }
+  const Time& time() const;
+  bool IsActive() const { return active_; }
+
+  // Creation. Nodes made while the scene is live are live at once; components added inside a
+  // build (a template, a scene builder) wake together once the build is done.
+  Node& CreateNode(std::string name, Node* parent = nullptr);
+  Node* Spawn(const Template& tpl, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+  Node* Spawn(const Template& tpl, Node* parent = nullptr);
+  struct BuildScope {
+    explicit BuildScope(Scene& s) : scene(s) { scene.BeginBuild(); }
+    ~BuildScope() { scene.EndBuild(); }
+    Scene& scene;
+  };
+
+  // Removal is deferred to the end of the frame (or `delay` seconds of game time later).
+  void Remove(Node* node, float delay = 0);
+  void Remove(Component* component);
+
+  // Look-ups.
+  Node* FindByPath(std::string_view path) const;  // first segment is a root's name
+  Node* FindWithTag(std::string_view tag) const;  // shown nodes only
+  std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+  template <class T> T* Find() const;              // first shown one, in hierarchy order
+  template <class T> std::vector<T*> FindAll() const;
+  const std::vector<std::unique_ptr<Node>>& Roots() const { return roots_; }
+  size_t LiveComponentCount() const { return live_.size(); }
+
+  RoutineRunner& routines() { return routines_; }
+
+  template <class T>
+  T& Ext() {
+    auto& slot = ext_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+  }
+  template <class T>
+  T* FindExt() const {
+    auto it = ext_.find(std::type_index(typeid(T)));
+    return it == ext_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // ---- driven by the engine ----
+  void Activate();
+  void RunStarts();
+  void FixedStepComponents();
+  void FrameComponents();
+  void RunDelayedCalls();
+  void FlushRemovals();
+  void Shutdown();
+
+  // Delayed calls (used by Component).
+  void ScheduleCall(Component* owner, const std::string& name, double delay, double period);
+  void CancelCalls(const Component* owner, const std::string* name);
+  bool HasCall(const Component* owner, const std::string& name) const;
+
+  // Calls a component's callback, turning an exception into a logged engine error.
+  template <class F> void Guard(Component& c, const char* what, F&& fn);
+
+ private:
+  friend class Node;
+  friend class Component;
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+  void Enlist(Component* c);             // a component joined a node
+  void Wake(Component* c);               // OnCreate / OnShow as visibility allows
+  void ShownChanged(Node& node, bool nowShown);
+  void HideComponent(Component& c);
+  void DestroyNow(Node* node);
+  std::unique_ptr<Node> DetachRoot(Node* node);
+  void CompactLists();
+  void NotifyRemoval(Node& node);
+
+  Engine& engine_;
+  std::string name_;
+  int buildIndex_;
+  bool active_ = false;
+  bool shuttingDown_ = false;
+  int building_ = 0;
+  std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<Component*> live_;          // created components, in creation order
+  std::vector<Component*> pendingWake_;   // added during a build or while inactive
+  std::vector<Component*> pendingStart_;
+  bool liveDirty_ = false;
+  RoutineRunner routines_;
+
+  struct Call {
+    double time;
+    std::uint64_t seq;
+    Component* owner;
+    Weak<Component> alive;
+    std::string name;
+    double period;
+  };
+  void InsertCall(Call call);
+  std::vector<Call> calls_;
+  std::vector<Call> runningCalls_;  // the batch being run; cancels reach it too
+  std::uint64_t callSeq_ = 0;
+
+  struct PendingRemoval {
+    double time;
+    Weak<Node> node;
+    Weak<Component> component;
+  };
+  std::vector<PendingRemoval> removals_;
+  std::map<std::type_index, std::unique_ptr<SceneExt>> ext_;
+};
+
+template <class T>
+T* Scene::Find() const {
+  for (auto& r : roots_)
+    if (T* t = r->GetInChildren<T>(false)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindAll() const {
+  std::vector<T*> out;
+  for (auto& r : roots_) {
+    auto sub = r->GetAllInChildren<T>(false);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+}  // namespace ds
+
+#include "platform/core/Engine.h"
+
+namespace ds {
+template <class F>
+void Scene::Guard(Component& c, const char* what, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    engine_.ReportError(std::string(what) + " of a component on '" + c.node().name + "': " + e.what());
+  }
+}
+}  // namespace ds

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "support/TestEngine.h"
+
+namespace ds {
+namespace {
+
+// Records every callback as "name:Event" into a shared list.
+struct Recorder : Component {
+  explicit Recorder(std::vector<std::string>* log, std::string tagName) : out(log), id(std::move(tagName)) {}
+  std::vector<std::string>* out;
+  std::string id;
+  std::function<void(Recorder&)> onFrame;
+  int fixedSteps = 0;
+  void Note(const char* what) { out->push_back(id + ":" + what); }
+  void OnCreate() override { Note("Create"); }
+  void OnShow() override { Note("Show"); }
+  void OnStart() override { Note("Start"); }
+  void OnFixedStep() override { ++fixedSteps; }
+  void OnFrame() override {
+    Note("Frame");
+    if (onFrame) onFrame(*this);
+  }
+  void OnHide() override { Note("Hide"); }
+  void OnRemove() override { Note("Remove"); }
+};
+
+TEST(Lifecycle, OrderAcrossCreationDuringAFrame) {
+  test::TestEngine t;
+  std::vector<std::string> log;
+  Recorder* a = nullptr;
+  t.Start([&](Scene& s) { a = &s.CreateNode("a").Add<Recorder>(&log, "a"); });
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Create", "a:Show"}));
+
+  bool spawned = false;
+  a->onFrame = [&](Recorder& self) {
+    if (spawned) return;
+    spawned = true;
+    self.scene().CreateNode("b").Add<Recorder>(&log, "b");
+  };
+  t.Frames(1);
+  // b wakes at once but starts, and takes its first frame, only in the next frame.
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Create", "a:Show", "a:Start", "a:Frame", "b:Create", "b:Show"}));
+  log.clear();
+  t.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:Start", "a:Frame", "b:Frame"}));
+}
+
+TEST(Lifecycle, HiddenNodeWakesWhenShownAndStepsOnlyWhileShown) {
+  test::TestEngine t;
+  std::vector<std::string> log;
+  Node* n = nullptr;
+  Recorder* r = nullptr;
+  t.Start([&](Scene& s) {
+    n = &s.CreateNode("n");
+    n->Hide();
+    r = &n->Add<Recorder>(&log, "n");
+  });
+  t.Frames(3);
+  EXPECT_TRUE(log.empty());
+  n->Show();
+  t.Frames(1);
+  n->Hide();
+  t.Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"n:Create", "n:Show", "n:Start", "n:Frame", "n:Hide"}));
+  EXPECT_GT(r->fixedSteps, 0);
+}
+
+TEST(Lifecycle, TemplateComponentsWakeAfterTheWholeTreeIsBuilt) {
+  test::TestEngine t;
+  struct Finder : Component {
+    bool sawChild = false;
+    void OnCreate() override { sawChild = node().FindChild("part") != nullptr; }
+  };
+  t.Start([](Scene&) {});
+  t.engine->templates().Add("thing", [](Node& root) {
+    root.Add<Finder>();
+    root.scene().CreateNode("part", &root);
+  });
+  Node* made = t.scene().Spawn(t.engine->templates().Get("thing"), Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->Get<Finder>()->sawChild);
+  EXPECT_EQ(made->Position(), Vec3(1, 2, 3));
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledGameTime) {
+  struct Case {
+    float scale;
+    double seconds;
+    int steps;
+  };
+  for (const Case c : {Case{1, 1.0, 50}, Case{0, 1.0, 0}, Case{0.5f, 1.0, 25}}) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    Recorder* r = nullptr;
+    t.Start([&](Scene& s) { r = &s.CreateNode("n").Add<Recorder>(&log, "n"); });
+    t.engine->time().timeScale = c.scale;
+    t.Seconds(c.seconds);
+    EXPECT_NEAR(r->fixedSteps, c.steps, 1) << "time scale " << c.scale;
+  }
+}
+
+TEST(Removal, DeferredToTheEndOfTheFrameAndHandlesGoEmpty) {
+  test::TestEngine t;
+  std::vector<std::string> log;
+  Node* n = nullptr;
+  t.Start([&](Scene& s) {
+    n = &s.CreateNode("n");
+    n->Add<Recorder>(&log, "n");
+    s.CreateNode("child", n).Add<Recorder>(&log, "c");
+  });
+  Weak<Node> handle(n);
+  Weak<Recorder> comp(n->Get<Recorder>());
+  t.scene().Remove(n);
+  EXPECT_TRUE(handle);  // still there until the frame ends
+  EXPECT_NE(t.scene().FindByPath("n/child"), nullptr);
+  t.Frames(1);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(comp);
+  EXPECT_EQ(t.scene().FindByPath("n"), nullptr);
+  EXPECT_THROW(comp->fixedSteps++, EmptyHandleError);
+  const std::vector<std::string> tail(log.end() - 4, log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"n:Hide", "n:Remove", "c:Hide", "c:Remove"}));
+}
+
+TEST(Removal, DelayedRemovalWaitsForGameTime) {
+  test::TestEngine t;
+  Node* n = nullptr;
+  t.Start([&](Scene& s) { n = &s.CreateNode("n"); });
+  Weak<Node> handle(n);
+  t.scene().Remove(n, 3.f);
+  t.Seconds(2.9);
+  EXPECT_TRUE(handle);
+  t.Seconds(0.2);
+  EXPECT_FALSE(handle);
+}
+
+TEST(Messages, SendReachesOneNodeBroadcastReachesShownChildren) {
+  test::TestEngine t;
+  struct Receiver : Component {
+    int hits = 0;
+    void OnCreate() override {
+      RegisterOp("Ping", [this] { ++hits; });
+    }
+  };
+  Node *root = nullptr, *child = nullptr, *hidden = nullptr;
+  t.Start([&](Scene& s) {
+    root = &s.CreateNode("root");
+    root->Add<Receiver>();
+    child = &s.CreateNode("child", root);
+    child->Add<Receiver>();
+    hidden = &s.CreateNode("hidden", root);
+    hidden->Add<Receiver>();
+    hidden->Hide();
+  });
+  EXPECT_EQ(root->Send("Ping"), 1);
+  EXPECT_EQ(root->Broadcast("Ping"), 2);
+  EXPECT_EQ(root->Send("Nobody"), 0);  // no receiver is fine
+  EXPECT_EQ(root->Get<Receiver>()->hits, 2);
+  EXPECT_EQ(child->Get<Receiver>()->hits, 1);
+}
+
+TEST(Lookups, PathTagAndType) {
+  test::TestEngine t;
+  t.Start([](Scene& s) {
+    Node& canvas = s.CreateNode("Canvas");
+    s.CreateNode("HPHold", &canvas).tag = "hud";
+    Node& hidden = s.CreateNode("Hidden", &canvas);
+    hidden.tag = "hud";
+    hidden.Hide();
+  });
+  Scene& s = t.scene();
+  ASSERT_NE(s.FindByPath("Canvas/HPHold"), nullptr);
+  EXPECT_NE(s.FindByPath("Canvas/Hidden"), nullptr);  // paths reach hidden nodes
+  EXPECT_EQ(s.FindByPath("Canvas/Nope"), nullptr);
+  EXPECT_EQ(s.FindByPath("Nope/HPHold"), nullptr);
+  EXPECT_EQ(s.FindAllWithTag("hud").size(), 1u);  // tags only find shown ones
+}
+
+}  // namespace
+}  // namespace ds

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/core/Core.h"
+
+namespace ds {
+namespace {
+
+void ExpectVecNear(Vec3 a, Vec3 b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+}
+
+TEST(Math, YawPitchAndAxes) {
+  struct Case {
+    Vec3 euler;
+    Vec3 forward;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}},
+      {{0, 90, 0}, {1, 0, 0}},
+      {{0, 180, 0}, {0, 0, -1}},
+      {{0, 270, 0}, {-1, 0, 0}},
+      {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
+  };
+  for (const Case& c : cases) ExpectVecNear(QuatFromEuler(c.euler) * kForward, c.forward, "forward");
+  ExpectVecNear(QuatFromEuler({0, 90, 0}) * kRight, {0, 0, -1}, "right at yaw 90");
+}
+
+TEST(Math, EulerRoundTrip) {
+  for (Vec3 e : {Vec3(10, 20, 30), Vec3(0, 359, 0), Vec3(45, 135, 0), Vec3(300, 10, 200), Vec3(90, 30, 0)}) {
+    const Quat q = QuatFromEuler(e);
+    const Quat back = QuatFromEuler(EulerFromQuat(q));
+    EXPECT_NEAR(std::fabs(glm::dot(q, back)), 1.0, 1e-4) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST(Math, LookRotationAndWorldTransforms) {
+  ExpectVecNear(LookRotation({3, 0, 0}) * kForward, {1, 0, 0}, "look +x");
+  ExpectVecNear(LookRotation({0, -1, 0}) * kForward, {0, -1, 0}, "look down");
+  Engine engine;
+  Scene scene(engine, "s", 0);
+  Node& parent = scene.CreateNode("p");
+  parent.localPosition = {10, 0, 0};
+  parent.SetEulerAngles({0, 90, 0});
+  Node& child = scene.CreateNode("c", &parent);
+  child.localPosition = {0, 0, 2};
+  ExpectVecNear(child.Position(), {12, 0, 0}, "child world position");
+  child.SetPosition({0, 5, 0});
+  ExpectVecNear(child.Position(), {0, 5, 0}, "set world position");
+  child.SetParent(nullptr);
+  ExpectVecNear(child.Position(), {0, 5, 0}, "reparent keeps world position");
+}
+
+TEST(Random, RangesStayInsideTheirBounds) {
+  Random::Seed(7);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Random::Range(2, 6);
+    ASSERT_GE(v, 2);
+    ASSERT_LT(v, 6);
+    seen.insert(v);
+    const float f = Random::Range(-1.f, 1.f);
+    ASSERT_GE(f, -1.f);
+    ASSERT_LE(f, 1.f);
+    ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.f + 1e-6f);
+  }
+  EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(5, 1), 5);
+}
+
+TEST(Random, ReseedingRepeatsTheSequence) {
+  Random::Seed(99);
+  const int a = Random::Range(0, 1000000);
+  Random::Seed(99);
+  EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+}  // namespace
+}  // namespace ds
