@@ -6,9 +6,13 @@
 namespace ds {
 
 void RegisterScenes(Engine& engine) {
+  RegisterZombieTemplates(engine);
+  RegisterPlayerTemplates(engine);
+  RegisterEffectTemplates(engine);
   engine.RegisterScene(kIntroScene, kIntroIndex, BuildIntroScene);
   engine.RegisterScene(kMenuScene, kMenuIndex, BuildMenuScene);
-  engine.RegisterScene(kGameScene, kGameIndex, BuildGameScene);
+  engine.RegisterScene(kGameScene, kGameIndex,
+                       std::vector<SceneStep>{BuildGameLook, BuildGameHud, BuildGameWorld, BuildGamePlayer});
 }
 
 }  // namespace ds

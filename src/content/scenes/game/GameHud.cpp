@@ -3,9 +3,6 @@
 
 namespace ds {
 
-void BuildGameScene(Scene& scene) {
-  scene.CreateNode("Main Camera");
-  scene.CreateNode("Canvas");
-}
+void BuildGameHud(Scene& /*scene*/) {}
 
 }  // namespace ds
