@@ -23,3 +23,8 @@ ClipPtr MakeClip(std::string name, int sampleRate, const std::vector<float>& sam
 ClipPtr MakeClip(std::string name, int sampleRate, std::vector<std::int16_t> samples);
 
 }  // namespace ds
+
+namespace ds {
+// Writes the clip as a 16-bit mono wave file; false when the file cannot be written.
+bool WriteWav(const std::string& path, const AudioClip& clip);
+}  // namespace ds
