@@ -17,7 +17,6 @@ bool IsAscii(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Length in bytes of the valid UTF-8 sequence at s[i], or 0 when none starts there.
 std::size_t SequenceLength(const std::string& s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
@@ -54,6 +53,10 @@ std::vector<std::string> SplitList(const std::string& s, char sep) {
 }
 
 }  // namespace
+
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
+  return at < text.size() ? SequenceLength(text, at) : 0;
+}
 
 std::vector<std::string> SplitCharacters(const std::string& text) {
   std::vector<std::string> chars;

@@ -40,5 +40,7 @@ CodecSettings CodecSettingsFromConfig(const Config& config, const CodecSettings&
 // Splits UTF-8 text into characters (code points); a byte that starts no valid sequence is a
 // character of its own. The digit code counts and compares characters, not bytes.
 std::vector<std::string> SplitCharacters(const std::string& text);
+// Length in bytes of the valid UTF-8 sequence that starts at text[at], or 0 when none does.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at);
 
 }  // namespace ds

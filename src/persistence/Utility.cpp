@@ -63,12 +63,24 @@ bool DerivedKey(const std::string& pKey, const std::string& vKey, std::string& k
 }
 
 // Bytes that are not UTF-8 become U+FFFD, as a text decoder would make them.
-std::string AsUtf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const std::string& ch : SplitCharacters(bytes)) {
-    if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) >= 0x80) out += "\xEF\xBF\xBD";
-    else out += ch;
+std::string AsUtf8(std::string bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t len = Utf8SequenceLength(bytes, i);
+    if (len == 0) break;
+    i += len;
+  }
+  if (i == bytes.size()) return bytes;  // the usual case: nothing to mend
+  std::string out = bytes.substr(0, i);
+  while (i < bytes.size()) {
+    const std::size_t len = Utf8SequenceLength(bytes, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes, i, len);
+      i += len;
+    }
   }
   return out;
 }
@@ -118,10 +130,9 @@ bool TryDecDa(const std::string& base64, const std::string& pKey, const std::str
     error = "the decryption failed";
     return false;
   }
-  std::string text = AsUtf8(plain);
-  const auto end = text.find_last_not_of('\0');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  out = std::move(text);
+  const auto end = plain.find_last_not_of('\0');
+  plain.resize(end == std::string::npos ? 0 : end + 1);
+  out = AsUtf8(std::move(plain));
   return true;
 }
 

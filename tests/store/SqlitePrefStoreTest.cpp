@@ -4,10 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/store/SqlitePrefStore.h"
@@ -201,12 +199,13 @@ TEST_F(Store, SigkillDuringWritesKeepsEveryCommittedValue) {
       }
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
+    // Let it commit a varying number of writes (no sleeps: a busy machine only slows it down).
+    int last = 0, v = 0;
+    for (int seen = 0; seen < 20 + 37 * round && read(fds[0], &v, sizeof v) == sizeof v; ++seen) last = v;
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
-    int last = 0, v = 0;
     while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
     close(fds[0]);
     ASSERT_GT(last, 0) << "the child wrote nothing before the kill";

@@ -37,7 +37,8 @@ class SqlitePrefStore : public PrefStore {
   // its -wal and -shm files: kept, never deleted) and a fresh profile takes its place. Errors that
   // say nothing about the file (a lock, no permission, a full disk) move nothing: null + error.
   static std::unique_ptr<SqlitePrefStore> Open(const std::string& path, OpenReport* report = nullptr);
-  // For inspection: never creates, never moves, never writes. Null + error when it cannot.
+  // For inspection: never creates the profile, never moves it, never writes a value (SQLite may
+  // leave its empty -wal and -shm beside it). Null + error when it cannot.
   static std::unique_ptr<SqlitePrefStore> OpenReadOnly(const std::string& path, std::string& error);
 
   ~SqlitePrefStore() override;
