@@ -348,8 +348,10 @@ void AudioDevice::ClearRecord() {
 int AudioDevice::ActiveTemporaryCount() const { return static_cast<int>(impl_->temporary.size()); }
 
 AudioDevice& Audio() {
-  static AudioDevice device;
-  return device;
+  // Never destroyed: sources of scenes that outlive static destruction still find it. The
+  // program closes it at exit, which also finishes a wave file.
+  static AudioDevice* device = new AudioDevice;
+  return *device;
 }
 
 namespace {
