@@ -61,8 +61,8 @@ TEST(WaveOutput, ALevelStretchIsAudibleUnclippedAndPlaced) {
   ::setenv("ALSOFT_CONF", conf.c_str(), 1);
   ::setenv("ALSOFT_DRIVERS", "wave", 1);
 
+  AudioFrameSystem frames;  // outlives the engine, which calls it while closing
   test::TestEngine t;
-  AudioFrameSystem frames;
   t.engine->AddSystem(&frames);
   sound::InstallSceneFeedback(*t.engine);
   sound::Prepare();
