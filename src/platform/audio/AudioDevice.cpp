@@ -199,7 +199,8 @@ bool AudioDevice::Open(const char* deviceName) {
   impl_->applyListener();
   // Sources made while silent get their OpenAL side now; the ones sounding start over.
   for (auto& [id, s] : impl_->sources) {
-    if (impl_->al(s) && impl_->playing(s) && s.clip) {
+    const bool sounding = impl_->playing(s);  // by the silent clock, before OpenAL takes over
+    if (impl_->al(s) && sounding) {
       alSourcei(s.al, AL_BUFFER, static_cast<ALint>(impl_->buffer(*s.clip)));
       alSourcePlay(s.al);
     }
