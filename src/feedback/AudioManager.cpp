@@ -7,6 +7,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/store/PrefStore.h"
 
 namespace ds {
@@ -38,9 +39,10 @@ void AudioManager::OnCreate() {
   }
   sfx2DSource = &AddSource(node(), "2D Sfx source");
 
-  if (auto* listener = scene().Find<AudioListener>()) {
-    audioListener = &listener->node();
-  } else {
+  // The listener is moved onto the player, so a camera never serves as it.
+  for (AudioListener* l : scene().FindAll<AudioListener>())
+    if (!audioListener && !l->Get<Camera>()) audioListener = &l->node();
+  if (!audioListener) {
     Node& n = scene().CreateNode("Audio Listener", &node());
     n.Add<AudioListener>();
     audioListener = &n;

@@ -13,11 +13,11 @@ void SoundLibrary::Build() {
     if (!groupDictionary.emplace(g.groupID, g.group).second)
       Log::Warn("sound library: the group '", g.groupID, "' is listed twice; the first is kept");
   }
-  built_ = true;
+  builtFrom_ = soundGroups.size();
 }
 
 ClipPtr SoundLibrary::GetClipFromName(const std::string& name, const std::string& numberStr) {
-  if (!built_) Build();
+  if (builtFrom_ != soundGroups.size()) Build();  // groups handed over after creation
   auto it = groupDictionary.find(name);
   if (it == groupDictionary.end()) return nullptr;
   const auto& clips = it->second;

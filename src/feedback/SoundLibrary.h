@@ -27,7 +27,7 @@ class SoundLibrary : public Component {
   ClipPtr GetClipFromName(const std::string& name, const std::string& numberStr);
 
  private:
-  bool built_ = false;
+  size_t builtFrom_ = static_cast<size_t>(-1);  // the group count the dictionary was built from
 };
 
 }  // namespace ds

@@ -61,8 +61,8 @@ TEST(WaveOutput, ALevelStretchIsAudibleUnclippedAndPlaced) {
   ::setenv("ALSOFT_CONF", conf.c_str(), 1);
   ::setenv("ALSOFT_DRIVERS", "wave", 1);
 
+  AudioFrameSystem frames;  // outlives the engine, which calls it while closing
   test::TestEngine t;
-  AudioFrameSystem frames;
   t.engine->AddSystem(&frames);
   sound::InstallSceneFeedback(*t.engine);
   sound::Prepare();
@@ -99,11 +99,16 @@ TEST(WaveOutput, ALevelStretchIsAudibleUnclippedAndPlaced) {
       {3.3, [] { AudioManager::instance->SetVolume(0, AudioManager::AudioChannel::Music); }},
       {3.5, [&] { AudioManager::SfxAt("Enemy Attack", Vec3(6, 0, 0)); }},
   };
+  // Frames follow the wall clock, as with a window, so the file and the game agree on time
+  // even on a loaded machine.
   size_t next = 0;
+  auto last = Clock::now();
   while (Clock::now() < at(4.2)) {
     while (next < cues.size() && Clock::now() >= at(cues[next].time)) cues[next++].play();
-    t.Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    const auto now = Clock::now();
+    t.engine->Frame(std::min(0.1f, std::chrono::duration<float>(now - last).count()));
+    last = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(next, cues.size());
   EXPECT_EQ(t.engine->ErrorCount(), 0);

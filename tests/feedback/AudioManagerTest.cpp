@@ -18,8 +18,8 @@ ClipPtr Clip(const char* name, float seconds = 1) {
 }
 
 struct AudioScene : ::testing::Test {
+  AudioFrameSystem frames;  // outlives the engine, which calls it while closing
   test::TestEngine t;
-  AudioFrameSystem frames;
   Node* player = nullptr;
   AudioManager* am = nullptr;
 

@@ -199,7 +199,8 @@ bool AudioDevice::Open(const char* deviceName) {
   impl_->applyListener();
   // Sources made while silent get their OpenAL side now; the ones sounding start over.
   for (auto& [id, s] : impl_->sources) {
-    if (impl_->al(s) && impl_->playing(s) && s.clip) {
+    const bool sounding = impl_->playing(s);  // by the silent clock, before OpenAL takes over
+    if (impl_->al(s) && sounding) {
       alSourcei(s.al, AL_BUFFER, static_cast<ALint>(impl_->buffer(*s.clip)));
       alSourcePlay(s.al);
     }
@@ -348,8 +349,10 @@ void AudioDevice::ClearRecord() {
 int AudioDevice::ActiveTemporaryCount() const { return static_cast<int>(impl_->temporary.size()); }
 
 AudioDevice& Audio() {
-  static AudioDevice device;
-  return device;
+  // Never destroyed: sources of scenes that outlive static destruction still find it. The
+  // program closes it at exit, which also finishes a wave file.
+  static AudioDevice* device = new AudioDevice;
+  return *device;
 }
 
 namespace {
