@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,7 +21,7 @@ namespace ds::test {
 
 class RenderTest : public ::testing::Test {
  public:
-  static constexpr int kW = 256, kH = 192;
+  static constexpr int kW = 480, kH = 270;
 
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -48,6 +49,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(window_, nullptr) << setupError_;
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+    Input::SetScreenSize(Vec2(kW, kH));  // the engine's reset put it back to the default
   }
 
   // A scene with a camera at `camPos` looking at `target`, plus whatever `build` adds.

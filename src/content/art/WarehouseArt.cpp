@@ -133,7 +133,7 @@ void FloorTile(int index) {
   Canvas c(kTex, kTex);
   const auto seed = static_cast<std::uint32_t>(1000 + index * 17);
   if (index < 3) {  // stage 1: clean light concrete
-    const Vec3 bases[3] = {{0.62f, 0.62f, 0.60f}, {0.58f, 0.59f, 0.58f}, {0.64f, 0.62f, 0.58f}};
+    const Vec3 bases[3] = {{0.55f, 0.54f, 0.51f}, {0.52f, 0.52f, 0.50f}, {0.56f, 0.54f, 0.50f}};
     Concrete(c, bases[index], 0.28f, seed);
     if (index == 1) Crack(c, seed, 0.7f);
     if (index == 2) Stain(c, 90, 160, 70, {0.85f, 0.83f, 0.78f}, 0.5f, seed);
@@ -182,7 +182,7 @@ void FloorTile(int index) {
 void NamedFloors() {
   {
     Canvas c(kTex, kTex);
-    Concrete(c, {0.6f, 0.6f, 0.58f}, 0.3f, 77);
+    Concrete(c, {0.54f, 0.53f, 0.5f}, 0.3f, 77);
     TileEdges(c, 5, 0.45f);
     c.Register("tile_floor");
   }
@@ -205,6 +205,15 @@ void NamedFloors() {
     });
     TileEdges(c, 4, 0.5f);
     c.Register("tile_floor_dark");
+  }
+  {
+    // Asphalt around the building, tiled by world position.
+    Canvas c(kTex, kTex);
+    Concrete(c, {0.24f, 0.24f, 0.25f}, 0.5f, 79);
+    c.Each([&](int x, int y, Vec4& p) {
+      if (Hash01(x, y, 80) > 0.985f) p = Vec4(Vec3(p) * 1.5f, 1);  // grit
+    });
+    c.Register("ground_outside", {true, true, false, 4.f});
   }
 }
 
@@ -447,7 +456,7 @@ std::string WallTexture(int stage) { return "wall_" + std::to_string(stage >= 1 
 std::vector<std::string> WarehouseTextureNames() {
   std::vector<std::string> names = {"tile_floor", "tile_floor_dark", "box_0",  "box_1",    "box_2",    "box_3",
                                     "wall_0",     "wall_1",          "wall_2", "wall_3",   "gradient", "particle",
-                                    "ring"};
+                                    "ring",       "ground_outside"};
   for (int i = 0; i < 16; ++i) names.push_back(FloorTileTexture(i));
   return names;
 }

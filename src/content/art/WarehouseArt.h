@@ -5,6 +5,7 @@
 //           four ranges: 0–2 clean concrete (stage 1), 3–7 worn painted concrete (stage 2),
 //           8–11 plank boards with a direction, never turned (stage 3), 12–15 grimy dark
 //           tiles (stage 4)
+//           "ground_outside" (asphalt around the building, tiled by world position)
 //   boxes   "box_0" wooden crate, "box_1" cardboard, "box_2" ribbed metal, "box_3" hazard crate;
 //           light in value, so the shade the map gives each box reads through
 //   walls   "wall_0" corrugated sheet, "wall_1" block wall, "wall_2" brick, "wall_3" rusted
