@@ -30,6 +30,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     return std::unique_ptr<Window>();
   };
   if (g_main) return fail("a window is already open");
+#if defined(__linux__)
+  // Without a display server to ask, say so before SDL's probing prints its own complaints.
+  auto set = [](const char* v) { return v && *v; };
+  if (!set(SDL_getenv("SDL_VIDEODRIVER")) && !set(SDL_getenv("DISPLAY")) && !set(SDL_getenv("WAYLAND_DISPLAY")))
+    return fail("no display found");
+#endif
   const bool hadVideo = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (!hadVideo && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display: ") + SDL_GetError());
@@ -37,6 +43,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   std::unique_ptr<Window> w(new Window());
   w->ownsSdlVideo_ = !hadVideo;
   if (const char* d = SDL_GetCurrentVideoDriver()) w->driver_ = d;
+  // SDL falls back to its display-less drivers when no display answers; a player who did not
+  // ask for that gets a clear "no display" instead of an invisible game.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((w->driver_ == "offscreen" || w->driver_ == "dummy") && (!asked || w->driver_ != asked))
+    return fail("no display found");
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

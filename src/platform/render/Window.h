@@ -23,7 +23,8 @@ struct WindowOptions {
 class Window {
  public:
   // Opens the window and makes its context current; null with `error` set when there is no
-  // display or no GL 3.3 context. Set SDL_VIDEODRIVER=offscreen first for a display-less context.
+  // display or no GL 3.3 context. Set SDL_VIDEODRIVER=offscreen first for a display-less context
+  // (SDL's own fallback to it, when no display answers, counts as no display).
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
   ~Window();
   Window(const Window&) = delete;
