@@ -75,7 +75,7 @@ struct ClipPlayerList : SceneExt {
 
 void ClipPlayer::OnCreate() { scene().Ext<ClipPlayerList>().players.emplace_back(this); }
 
-void ClipPlayer::OnStart() {
+void ClipPlayer::OnShow() {
   if (playAutomatically) Play();
 }
 

@@ -24,7 +24,7 @@ class ClipPlayer : public Component {
 
   std::string defaultClip;          // the clip Play() plays
   WrapMode wrapMode = WrapMode::Once;  // used by clips whose own wrap is Default
-  bool playAutomatically = false;   // play the default clip when the component starts
+  bool playAutomatically = false;   // play the default clip each time the node is shown
 
   void AddClip(ClipRef clip);
   void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }
@@ -50,7 +50,7 @@ class ClipPlayer : public Component {
   void Evaluate(float dt);
 
   void OnCreate() override;
-  void OnStart() override;
+  void OnShow() override;
   void OnRemove() override;
 
  private:
