@@ -13,6 +13,8 @@ class Player : public LivingEntity {
   static float defenseValueStatic;     // the menu's defence figure
   static float addDefenseValueStatic;  // the head accessory's factor
   static int getDoubleBag;             // 2 with the bag accessory: grenades, kits, magazines
+
+  float moveSpeed = 5;
 };
 
 }  // namespace ds
