@@ -23,6 +23,29 @@ class MuzzleFlash : public Component {
   void DeActivate();
 };
 
+class Shell : public Component {
+ public:
+  float forceMin = 40;
+  float forceMax = 70;
+  float lifeTime = 2;
+  float fadeTime = 2;
+
+  void OnStart() override;
+
+ private:
+  Routine Fade();
+};
+
+// Stretches the laser sight's beam to the first zombie or obstacle ahead.
+class LaserDot : public Component {
+ public:
+  Vec3 defScale{1};
+  static constexpr float kReach = 1000;  // "no limit" for a warehouse
+
+  void OnStart() override;
+  void OnFixedStep() override;
+};
+
 class BulletSprite : public Component {
  public:
   std::vector<Weak<Node>> trailSprites;  // shown one after another

@@ -2,6 +2,9 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/PlayerHooks.h"
 
 namespace ds {
@@ -41,7 +44,7 @@ void PlayerController::OnFixedStep() {
   const float dt = time().Delta();
   const int mode = PlayerHooks::ViewMode();
   if (mode == 1) {
-    node().Translate(velocity * dt * 1.2f);
+    MoveBody(node().Position() + node().Rotation() * (velocity * dt * 1.2f));
     node().SetRotation(QuatFromEuler({0, velocityRotX + node().Rotation().y, 0}));
   } else if (mode == 0) {
     MoveBody(node().Position() + velocity * dt);
@@ -53,6 +56,27 @@ void PlayerController::OnFixedStep() {
   }
 }
 
-void PlayerController::MoveBody(Vec3 to) { node().SetPosition(to); }
+// The soldier's body is kinematic (it keeps the facing the pads give it), so the static world
+// (boxes, walls) is kept out here: a step into it slides along the free axis or stays.
+bool PlayerController::Blocked(Vec3 at) const {
+  for (Collider* c : Physics::OverlapSphere(scene(), at + Vec3(0, kBodyHeight, 0), kBodyRadius, kAllLayers)) {
+    if (c->isTrigger || c->attachedRigidbody() || c->node().IsDescendantOf(&node()) || &c->node() == &node()) continue;
+    return true;
+  }
+  return false;
+}
+
+void PlayerController::MoveBody(Vec3 to) {
+  const Vec3 from = node().Position();
+  Vec3 target = to;
+  if (Blocked(target)) {
+    const Vec3 alongX(to.x, to.y, from.z), alongZ(from.x, to.y, to.z);
+    if (!Blocked(alongX)) target = alongX;
+    else if (!Blocked(alongZ)) target = alongZ;
+    else target = from;
+  }
+  if (auto* rb = Get<Rigidbody>()) rb->MovePosition(target);
+  else node().SetPosition(target);
+}
 
 }  // namespace ds

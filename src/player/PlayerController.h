@@ -27,6 +27,9 @@ class PlayerController : public Component {
  private:
   void Play(const std::string& name);
   void MoveBody(Vec3 to);
+  bool Blocked(Vec3 at) const;
+  static constexpr float kBodyHeight = 1.0f;  // the probe's centre above the feet
+  static constexpr float kBodyRadius = 0.4f;
 };
 
 }  // namespace ds
