@@ -11,6 +11,7 @@
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
+#include "menu/MenuState.h"
 #include "player/PlayerHooks.h"
 
 namespace ds {
@@ -114,7 +115,7 @@ void JoystickCtrl::Move() {
   PlaceStick(0, _defaultCenter[0] + _axis[0] * reach);
 
   PlayerController* pc = Controller();
-  if (PlayerHooks::ViewMode() == 1) {
+  if (MenuState::viewMode == 1) {
     if (pc) {
       pc->Move({0, 0, _axis[0].y});
       if (!lookDir) pc->velocityRotX += _axis[0].x;
@@ -147,7 +148,7 @@ void JoystickCtrl::LookAtDir() {
   const float reach = std::min(glm::length(_touchPos2 - _defaultCenter[1]), _radius[1]);
   PlaceStick(1, _defaultCenter[1] + _axis[1] * reach);
 
-  if (PlayerHooks::ViewMode() == 1) {
+  if (MenuState::viewMode == 1) {
     lookDir = true;
     const Vec3 padCenter = ToVec3(_joypads[1].Center());
     const float d = glm::length(padCenter - stickPosition[1]) * 0.025f;

@@ -12,6 +12,7 @@
 #include "platform/store/PrefStore.h"
 #include "player/Gun.h"
 #include "player/PlayerController.h"
+#include "menu/MenuState.h"
 #include "player/PlayerHooks.h"
 
 namespace ds {
@@ -63,7 +64,7 @@ void Player::OnStart() {
   gunController = Get<GunController>();
 
   Node* mainCamera = scene().FindByPath("Main Camera");
-  if (PlayerHooks::ViewMode() == 0 || !cameraPlayer) {
+  if (MenuState::viewMode == 0 || !cameraPlayer) {
     viewCamera = mainCamera;
   } else {
     if (mainCamera) mainCamera->Hide();
@@ -145,7 +146,7 @@ void Player::GetItem(int item) {
   switch (item) {
     case 0:
       dropC += Random::Range(5, 25) + 5 * playerLvStatic;
-      PlayerHooks::SetLevelCoins(dropC);
+      MenuState::addzhdls = dropC;
       break;
     case 1:
       node().Broadcast("ReloadFull");
@@ -206,7 +207,7 @@ void Player::HitDamageEff(Vec3 dirDamage) {
 
 void Player::Die() {
   PlayerHooks::PlayGroup("Player Death", node().Position());
-  PlayerHooks::ClearRewardText();
+  MenuState::tempCG.clear();
   LivingEntity::Die();
 }
 

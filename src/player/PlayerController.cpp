@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "menu/MenuState.h"
 #include "player/PlayerHooks.h"
 
 namespace ds {
@@ -42,7 +43,7 @@ void PlayerController::LookAt(Vec3 lookPoint) {
 
 void PlayerController::OnFixedStep() {
   const float dt = time().Delta();
-  const int mode = PlayerHooks::ViewMode();
+  const int mode = MenuState::viewMode;
   if (mode == 1) {
     MoveBody(node().Position() + node().Rotation() * (velocity * dt * 1.2f));
     node().SetRotation(QuatFromEuler({0, velocityRotX + node().Rotation().y, 0}));

@@ -13,9 +13,6 @@ std::function<std::string(const std::string&)> PlayerHooks::encode;
 std::function<void(Node&, const std::string&)> PlayerHooks::setText;
 std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
-std::function<int()> PlayerHooks::viewMode;
-std::function<void()> PlayerHooks::clearRewardText;
-std::function<void(int)> PlayerHooks::setLevelCoins;
 
 namespace {
 // Tests install their own; a reset takes them all away.
@@ -29,9 +26,6 @@ const bool g_registered = ProcessState::Register([] {
   PlayerHooks::setText = {};
   PlayerHooks::levelStopped = {};
   PlayerHooks::playAnim = {};
-  PlayerHooks::viewMode = {};
-  PlayerHooks::clearRewardText = {};
-  PlayerHooks::setLevelCoins = {};
 });
 }  // namespace
 

@@ -31,12 +31,6 @@ struct PlayerHooks {
   // The clip player of a figure: play `clip` at `speed` (speed is kept per clip).
   static std::function<void(Node& figure, const std::string& clip, float speed)> playAnim;
 
-  // The menu's process-wide values: viewMode (unset: 0, top-down), the pending reward text
-  // tempCG (cleared on death) and the level's coin counter addzhdls.
-  static std::function<int()> viewMode;
-  static std::function<void()> clearRewardText;
-  static std::function<void(int coins)> setLevelCoins;
-
   // Calls that tolerate an unset hook.
   static void PlayClip(const std::string& clip, Vec3 p) { if (playClip) playClip(clip, p); }
   static void PlayGroup(const std::string& group, Vec3 p) { if (playGroup) playGroup(group, p); }
@@ -46,9 +40,6 @@ struct PlayerHooks {
   static std::string Encode(const std::string& s) { return encode ? encode(s) : s; }
   static void SetText(Node* node, const std::string& text) { if (node && setText) setText(*node, text); }
   static bool LevelStopped() { return levelStopped ? levelStopped() : false; }
-  static int ViewMode() { return viewMode ? viewMode() : 0; }
-  static void ClearRewardText() { if (clearRewardText) clearRewardText(); }
-  static void SetLevelCoins(int c) { if (setLevelCoins) setLevelCoins(c); }
   static void PlayAnim(Node* figure, const std::string& clip, float speed) {
     if (figure && playAnim) playAnim(*figure, clip, speed);
   }

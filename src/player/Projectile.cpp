@@ -12,6 +12,7 @@
 #include "player/Gun.h"
 #include "player/Layers.h"
 #include "player/Player.h"
+#include "menu/MenuState.h"
 #include "player/PlayerHooks.h"
 #include "player/PlyMount.h"
 
@@ -62,7 +63,7 @@ void Projectile::OnStart() {
     const float b = Random::Range(pointRate - 60, 70 - pointRate);
     node().SetRotation(node().Rotation() * QuatFromEuler({a * 0.1f, b * 0.1f, 0}));
   }
-  if (PlayerHooks::ViewMode() == 1) {
+  if (MenuState::viewMode == 1) {
     Player* p = scene().Find<Player>();
     cameraPos = p ? p->ReturnViewCam() : Vec3(0, 24, -13);
   } else {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menu/MenuState.h"
 #include "platform/input/Input.h"
 #include "player/Controls.h"
 #include "player/Gun.h"
@@ -27,7 +28,7 @@ struct PadRig {
   JoystickCtrl* pads = nullptr;
   Probe* probe = nullptr;
   explicit PadRig(int viewMode = 0) {
-    PlayerHooks::viewMode = [viewMode] { return viewMode; };
+    MenuState::viewMode = viewMode;
     Input::SetScreenSize({1280, 720});
     t.Start([&](Scene& s) {
       player = &s.CreateNode("Player");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menu/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/physics/Physics.h"
 #include "player/Gun.h"
@@ -96,15 +97,14 @@ TEST(Player, KitsAndPickupsHealUpToTheLevelsFullHealth) {
   r.p->GetItem(3);
   EXPECT_FLOAT_EQ(r.p->health, 10);
   EXPECT_EQ(r.t.store.GetInt(keys::kMedicalKitStock), 2);
-  std::vector<int> coins;
-  PlayerHooks::setLevelCoins = [&](int c) { coins.push_back(c); };
   Player::playerLvStatic = 2;
   r.p->GetItem(0);
-  ASSERT_EQ(coins.size(), 1u);
-  EXPECT_GE(coins[0], 15);
-  EXPECT_LT(coins[0], 35);
+  EXPECT_GE(MenuState::addzhdls, 15);
+  EXPECT_LT(MenuState::addzhdls, 35);
+  EXPECT_EQ(MenuState::addzhdls, r.p->dropC);
+  const int coins = r.p->dropC;
   r.p->GetItem(9);  // unknown: nothing
-  EXPECT_EQ(coins.size(), 1u);
+  EXPECT_EQ(r.p->dropC, coins);
 }
 
 TEST(Player, TheLastGunMarkedInUseIsHeldAndAShortListReadsAsZeros) {
@@ -136,14 +136,13 @@ TEST(Player, HealthTextShowsTenTimesTheWholeHealth) {
 
 TEST(Player, DeathClearsThePendingRewardAndPlaysItsSound) {
   SoldierRig r;
-  bool cleared = false;
+  MenuState::tempCG = "R123";
   std::vector<std::string> groups;
-  PlayerHooks::clearRewardText = [&] { cleared = true; };
   PlayerHooks::playGroup = [&](const std::string& g, Vec3) { groups.push_back(g); };
   int deaths = 0;
   auto sub = r.p->OnDeath.Subscribe([&] { ++deaths; });
   r.p->TakeDamage(100);
-  EXPECT_TRUE(cleared);
+  EXPECT_EQ(MenuState::tempCG, "");
   EXPECT_EQ(groups, std::vector<std::string>{"Player Death"});
   EXPECT_EQ(deaths, 1);
 }
