@@ -86,9 +86,18 @@ void JoystickCtrl::OnStart() {
   }
   inputTouch = Get<InputTouch>();
   Input::SetPads({_joypads[0], _joypads[1]});
+  // The mouse aims along its direction from the soldier on screen.
+  Input::SetAimOrigin([player = _playerMove] {
+    if (player && PlayerHooks::worldToScreen)
+      if (auto p = PlayerHooks::worldToScreen(player->Position() + Vec3(0, 1, 0))) return *p;
+    return Input::ScreenSize() * 0.5f;
+  });
 }
 
-void JoystickCtrl::OnRemove() { Input::ClearPads(); }
+void JoystickCtrl::OnRemove() {
+  Input::ClearPads();
+  Input::SetAimOrigin({});
+}
 
 PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playerMove->Get<PlayerController>() : nullptr; }
 

@@ -13,6 +13,7 @@ std::function<std::string(const std::string&)> PlayerHooks::encode;
 std::function<void(Node&, const std::string&)> PlayerHooks::setText;
 std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
+std::function<std::optional<Vec2>(Vec3)> PlayerHooks::worldToScreen;
 
 namespace {
 // Tests install their own; a reset takes them all away.
@@ -26,6 +27,7 @@ const bool g_registered = ProcessState::Register([] {
   PlayerHooks::setText = {};
   PlayerHooks::levelStopped = {};
   PlayerHooks::playAnim = {};
+  PlayerHooks::worldToScreen = {};
 });
 }  // namespace
 

@@ -4,6 +4,7 @@
 // start-up; unset, each one does nothing or answers with the default named beside it, so the
 // player runs in tests and before those services exist.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -30,6 +31,10 @@ struct PlayerHooks {
   static std::function<bool()> levelStopped;
   // The clip player of a figure: play `clip` at `speed` (speed is kept per clip).
   static std::function<void(Node& figure, const std::string& clip, float speed)> playAnim;
+
+  // The view camera's projection of a world point to screen pixels (origin bottom-left); unset,
+  // the mouse aims from the screen's centre.
+  static std::function<std::optional<Vec2>(Vec3 world)> worldToScreen;
 
   // Calls that tolerate an unset hook.
   static void PlayClip(const std::string& clip, Vec3 p) { if (playClip) playClip(clip, p); }
