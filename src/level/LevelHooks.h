@@ -1,0 +1,23 @@
+#pragma once
+// Seams between the level simulation and parts built elsewhere (the HUD, audio, the request
+// board's codec). Each has a harmless default; the owning part installs the real one at start-up.
+// They are wiring, not game state, so ResetProcessState() leaves them alone.
+#include <functional>
+#include <string>
+
+namespace ds {
+
+struct LevelHooks {
+  // The decoded request record of a card ("" when none is stored). Default: the stored text as is.
+  static std::function<std::string(int card)> readRequestRecord;
+  // A flat sound by group name and variant ("Level Completed", "Random").
+  static std::function<void(const std::string& group, const std::string& variant)> playSound2D;
+  // The level has ended (the HUD's stop flag). Default: never.
+  static std::function<bool()> levelStopped;
+  // The player mounted the area light (a zombie marker shows even in the dark). Default: no.
+  static std::function<bool()> areaLightMounted;
+  // Dark mode's render settings: baked light maps cleared, ambient and reflection intensities.
+  static std::function<void(float ambient, float reflection)> darkLighting;
+};
+
+}  // namespace ds
