@@ -9,6 +9,10 @@ struct State {
   bool backPressed = false;
   bool backHeld = false;
   Vec2 screen{1280, 720};
+  bool hasPads = false;
+  PadLayout pads;
+  std::function<Vec2()> aimOrigin;
+  std::function<bool(Vec2)> uiHit;
 };
 State g_state;
 const bool g_registered = ProcessState::Register([] { g_state = State{}; });
@@ -31,5 +35,18 @@ void Clear() {
   g_state.touches.clear();
   g_state.backPressed = g_state.backHeld = false;
 }
+
+void SetPads(const PadLayout& pads) {
+  g_state.pads = pads;
+  g_state.hasPads = true;
+}
+void ClearPads() { g_state.hasPads = false; }
+const PadLayout* Pads() { return g_state.hasPads ? &g_state.pads : nullptr; }
+
+void SetAimOrigin(std::function<Vec2()> origin) { g_state.aimOrigin = std::move(origin); }
+Vec2 AimOrigin() { return g_state.aimOrigin ? g_state.aimOrigin() : g_state.screen * 0.5f; }
+
+void SetUiHitTest(std::function<bool(Vec2)> hit) { g_state.uiHit = std::move(hit); }
+bool PointerOverUi(Vec2 pixel) { return g_state.uiHit && g_state.uiHit(pixel); }
 
 }  // namespace ds::Input

@@ -1,8 +1,109 @@
+// The Game scene's soldier: the player with its guns, the two pads on the HUD node, the cameras'
+// targets, the light shaft of its arrival and the mounted shop items.
+#include <algorithm>
+
 #include "content/scenes/Scenes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "player/Controls.h"
+#include "player/Player.h"
+#include "player/PlayerController.h"
+#include "player/PlayerTemplates.h"
+#include "player/PlyMount.h"
 
 namespace ds {
+namespace {
 
-void BuildGamePlayer(Scene& /*scene*/) {}
+Node& FindOrCreate(Scene& scene, const char* path, const char* name) {
+  if (Node* n = scene.FindByPath(path)) return *n;
+  return scene.CreateNode(name);
+}
+
+Node& ThirdPersonCamera(Scene& scene, Node& player) {
+  Node* cam = scene.FindByPath("Camera_player");
+  if (!cam) {
+    cam = &scene.CreateNode("Camera_player");
+    cam->Add<Camera>().depth = 1;
+    cam->Hide();
+  }
+  cam->SetParent(&player, false);
+  cam->localPosition = {0, 3.2f, -4.5f};
+  cam->SetLocalEulerAngles({18, 0, 0});
+  return *cam;
+}
+
+Node& TopDownCamera(Scene& scene) {
+  Node* cam = scene.FindByPath("Main Camera");
+  if (!cam) {
+    cam = &scene.CreateNode("Main Camera");
+    cam->Add<Camera>();
+    cam->localPosition = {0, 24, -13};
+    cam->LookAt({0, 0, 0});
+  }
+  return *cam;
+}
+
+Node& LightShaft(Scene& scene) {
+  if (Node* q = scene.FindByPath("Quad Gradi")) return *q;
+  Node& q = scene.CreateNode("Quad Gradi");
+  q.localPosition = {0, 4, 0};
+  q.localScale = {2.2f, 8, 2.2f};
+  auto& r = q.Add<MeshRenderer>();
+  r.mesh = "cylinder";
+  r.texture = "gradient";
+  r.color = {1, 0.95f, 0.8f, 0.35f};
+  r.emission = {0.6f, 0.55f, 0.4f, 1};
+  r.castsShadow = false;
+  return q;
+}
+
+}  // namespace
+
+void BuildGamePlayer(Scene& scene) {
+  TemplateRegistry& reg = scene.engine().templates();
+  Node* playerNode = scene.Spawn(reg.Get(tpl::kPlayer), Vec3(0), Quat(1, 0, 0, 0));
+  auto* player = playerNode->Get<Player>();
+  auto* controller = playerNode->Get<PlayerController>();
+
+  Node& top = TopDownCamera(scene);
+  controller->mainCamera = &top;
+  player->cameraPlayer = &ThirdPersonCamera(scene, *playerNode);
+  LightShaft(scene);
+
+  // HUD controls built by the interface; each is skipped when it is not there.
+  player->grenadeUI = scene.FindByPath("Canvas/GrenadeButton");
+  player->MedicalUI = scene.FindByPath("Canvas/MedicalButton");
+
+  // The pads: the move pad bottom-left, the aim pad bottom-right, each a square of 42 % of the
+  // screen's height (about 300 px at 720).
+  Node& hud = FindOrCreate(scene, "Canvas", "HUD");
+  auto& touch = hud.Add<InputTouch>();
+  (void)touch;
+  auto& pads = hud.Add<JoystickCtrl>();
+  const Vec2 screen = Input::ScreenSize();
+  const float side = std::max(160.f, screen.y * 0.42f), margin = screen.y * 0.05f;
+  pads._joypads[0] = {{margin, margin}, {margin + side, margin + side}};
+  pads._joypads[1] = {{screen.x - margin - side, margin}, {screen.x - margin, margin + side}};
+  pads._padNodes[0] = scene.FindByPath("Canvas/Pads/Move");
+  pads._padNodes[1] = scene.FindByPath("Canvas/Pads/Aim");
+  pads._playerMove = playerNode;
+
+  // The shop's items, applied when the level's objects are created (before any gun starts).
+  Node& mountNode = scene.CreateNode("ItemMount");
+  auto& mount = mountNode.Add<PlyMount>();
+  Node* body = playerNode->FindChild("Body");
+  mount.playerHeadPos = body ? body->FindChild("HeadMount") : nullptr;
+  mount.playerHead[0] = body ? body->FindChild("Head") : nullptr;
+  mount.playerHead[1] = body ? body->FindChild("HeadUnder") : nullptr;
+  for (int i = 0; i < 6; ++i) mount.mountItemAcry.push_back(reg.Get(tpl::Accessory(i)));
+  mount.mountItemRobo = {reg.Get(tpl::kPetGround), reg.Get(tpl::kPetFlying)};
+  mount.roboEnergy = scene.FindByPath("Canvas/RoboEnergy");
+  mount.RoboEngTxt = scene.FindByPath("Canvas/RoboEnergy/Text");
+  mount.magazinX2 = scene.FindByPath("Canvas/MagazineX2");
+}
 
 }  // namespace ds

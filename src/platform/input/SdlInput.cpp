@@ -1,0 +1,178 @@
+#include "platform/input/SdlInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/input/DesktopInput.h"
+#include "platform/input/Input.h"
+
+namespace ds {
+namespace {
+
+struct Pads {
+  std::map<SDL_JoystickID, SDL_GameController*> open;
+  bool subsystem = false;
+};
+Pads g_pads;
+const bool g_registered = ProcessState::Register([] {
+  // Tests never open real devices; a reset only forgets them.
+  g_pads.open.clear();
+});
+
+Vec2 Screen() { return Input::ScreenSize(); }
+
+// SDL window coordinates have their origin top-left; ours is bottom-left.
+Vec2 FromWindow(int x, int y) { return {static_cast<float>(x), Screen().y - static_cast<float>(y)}; }
+Vec2 FromNormalized(float x, float y) { return {x * Screen().x, (1.f - y) * Screen().y}; }
+
+float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
+
+void OpenPad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    Log::Warn("gamepad ", deviceIndex, " could not be opened: ", SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (g_pads.open.count(id)) {
+    SDL_GameControllerClose(c);
+    return;
+  }
+  g_pads.open[id] = c;
+  const char* name = SDL_GameControllerName(c);
+  Log::Info("gamepad connected: ", name ? name : "unnamed");
+}
+
+void ClosePad(SDL_JoystickID id) {
+  auto it = g_pads.open.find(id);
+  if (it == g_pads.open.end()) return;
+  SDL_GameControllerClose(it->second);
+  g_pads.open.erase(it);
+  Log::Info("gamepad disconnected");
+  // A stick held on the pad that went away must not keep the soldier walking.
+  DesktopInput::SetStick(DesktopInput::Stick::Left, Vec2(0));
+  DesktopInput::SetStick(DesktopInput::Stick::Right, Vec2(0));
+  DesktopInput::SetGamepadBack(false);
+}
+
+void OnKey(SDL_Keycode key, bool down) {
+  using DesktopInput::Key;
+  switch (key) {
+    case SDLK_w: case SDLK_UP: DesktopInput::SetKey(Key::Up, down); break;
+    case SDLK_s: case SDLK_DOWN: DesktopInput::SetKey(Key::Down, down); break;
+    case SDLK_a: case SDLK_LEFT: DesktopInput::SetKey(Key::Left, down); break;
+    case SDLK_d: case SDLK_RIGHT: DesktopInput::SetKey(Key::Right, down); break;
+    case SDLK_ESCAPE: case SDLK_AC_BACK: DesktopInput::SetKey(Key::Back, down); break;
+    default: break;
+  }
+}
+
+// Stick values per pad; the last one moved wins, so two pads do not fight.
+void OnAxis(const SDL_ControllerAxisEvent& e) {
+  SDL_GameController* c = SDL_GameControllerFromInstanceID(e.which);
+  if (!c) return;
+  auto read = [c](SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
+    return Vec2(Axis(SDL_GameControllerGetAxis(c, x)), -Axis(SDL_GameControllerGetAxis(c, y)));
+  };
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_LEFTY)
+    DesktopInput::SetStick(DesktopInput::Stick::Left, read(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
+  if (e.axis == SDL_CONTROLLER_AXIS_RIGHTX || e.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+    DesktopInput::SetStick(DesktopInput::Stick::Right, read(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
+}
+
+}  // namespace
+
+bool InitSdlInput() {
+  if (!g_pads.subsystem) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      Log::Warn("no gamepad support: ", SDL_GetError());
+      return false;
+    }
+    g_pads.subsystem = true;
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
+  return true;
+}
+
+void ShutdownSdlInput() {
+  for (auto& [id, c] : g_pads.open) SDL_GameControllerClose(c);
+  g_pads.open.clear();
+  if (g_pads.subsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  g_pads.subsystem = false;
+}
+
+void HandleSdlEvent(const void* sdlEvent) {
+  if (sdlEvent) HandleSdlEvent(*static_cast<const SDL_Event*>(sdlEvent));
+}
+
+void HandleSdlEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!e.key.repeat) OnKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) DesktopInput::SetMouse(FromWindow(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touch screens also send synthetic mouse events; the fingers already count.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      DesktopInput::SetMouse(FromWindow(e.button.x, e.button.y));
+      DesktopInput::SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_FINGERDOWN:
+      DesktopInput::FingerDown(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      DesktopInput::FingerMove(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      DesktopInput::FingerUp(e.tfinger.fingerId);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      OnAxis(e.caxis);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+        DesktopInput::SetGamepadBack(e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        if (e.window.data1 > 0 && e.window.data2 > 0)
+          Input::SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        DesktopInput::ReleaseAll();  // keys let go in another window never send their key-up here
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SampleInput() { DesktopInput::Sample(); }
+
+bool Rumble(float strength, int ms) {
+  if (g_pads.open.empty() || ms <= 0) return false;
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 0xFFFF);
+  bool any = false;
+  for (auto& [id, c] : g_pads.open)
+    if (SDL_GameControllerRumble(c, level, level, static_cast<Uint32>(ms)) == 0) any = true;
+  return any;
+}
+
+bool GamepadConnected() { return !g_pads.open.empty(); }
+
+}  // namespace ds

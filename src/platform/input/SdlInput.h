@@ -1,0 +1,25 @@
+#pragma once
+// The SDL backend of input: the window's events feed the desktop devices (DesktopInput.h), and
+// SampleInput() turns them into this frame's touches once per frame. The window's owner passes
+// every SDL event it pumps to HandleSdlEvent (as `const void*`, an SDL_Event underneath).
+union SDL_Event;
+
+namespace ds {
+
+// Opens the gamepad subsystem and every gamepad already plugged in; later ones are opened as
+// they arrive. False when SDL cannot give gamepads (keyboard, mouse and touch still work).
+bool InitSdlInput();
+void ShutdownSdlInput();
+
+void HandleSdlEvent(const SDL_Event& event);
+void HandleSdlEvent(const void* sdlEvent);
+
+// Once per frame, before the game reads input.
+void SampleInput();
+
+// Rumbles the gamepads at `strength` (0 to 1) for `ms` milliseconds; false when none can.
+bool Rumble(float strength, int ms);
+
+bool GamepadConnected();
+
+}  // namespace ds

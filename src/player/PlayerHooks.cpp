@@ -1,0 +1,34 @@
+#include "player/PlayerHooks.h"
+
+#include "platform/core/ProcessState.h"
+
+namespace ds {
+
+std::function<void(const std::string&, Vec3)> PlayerHooks::playClip;
+std::function<void(const std::string&, Vec3)> PlayerHooks::playGroup;
+std::function<void(int)> PlayerHooks::vibrate;
+std::function<bool()> PlayerHooks::shakeOn;
+std::function<std::string(const std::string&)> PlayerHooks::decode;
+std::function<std::string(const std::string&)> PlayerHooks::encode;
+std::function<void(Node&, const std::string&)> PlayerHooks::setText;
+std::function<bool()> PlayerHooks::levelStopped;
+std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
+std::function<std::optional<Vec2>(Vec3)> PlayerHooks::worldToScreen;
+
+namespace {
+// Tests install their own; a reset takes them all away.
+const bool g_registered = ProcessState::Register([] {
+  PlayerHooks::playClip = {};
+  PlayerHooks::playGroup = {};
+  PlayerHooks::vibrate = {};
+  PlayerHooks::shakeOn = {};
+  PlayerHooks::decode = {};
+  PlayerHooks::encode = {};
+  PlayerHooks::setText = {};
+  PlayerHooks::levelStopped = {};
+  PlayerHooks::playAnim = {};
+  PlayerHooks::worldToScreen = {};
+});
+}  // namespace
+
+}  // namespace ds
