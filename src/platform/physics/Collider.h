@@ -1,13 +1,108 @@
 #pragma once
 // Base of every collider. Disabling the component takes the collider out of ray casts, overlaps
-// and contacts.
+// and contacts; so does hiding its node. Shapes are sized in the node's local units and follow
+// the node's world scale. A collider on a node with a Rigidbody becomes that body's shape.
+#include <algorithm>
+#include <memory>
+
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
 
 namespace ds {
 
+class PhysicsWorld;
+class Rigidbody;
+
+struct ShapeDeleter {
+  void operator()(btCollisionShape* shape) const;
+};
+using ShapePtr = std::unique_ptr<btCollisionShape, ShapeDeleter>;
+
 class Collider : public Component {
  public:
+  Collider();
+  ~Collider() override;
+
   bool isTrigger = false;
+  Vec3 center{0};  // local offset of the shape from the node
+
+  // The Bullet object behind this collider (null before the node is first shown).
+  btCollisionObject* object() const { return object_; }
+  Rigidbody* attachedRigidbody() const { return body_; }
+  // True while the collider takes part in rays, overlaps and contacts.
+  bool InWorld() const { return inWorld_; }
+
+  void OnShow() override;
+  void OnHide() override;
+  void OnRemove() override;
+  void OnEnabledChanged(bool on) override;
+
+  // Called by the world: rebuilds the shape when the size or world scale changed, and places a
+  // static or kinematic object where its node is.
+  void SyncFromNode();
+  // Node position for a shape placed at `shapePos` (dynamic bodies move their node).
+  Vec3 NodePositionFor(const Vec3& shapePos, const Quat& rot) const;
+  // Call after changing the size fields of a live collider.
+  void MarkShapeDirty() { shapeKey_ = Vec4(-1); }
+
+ protected:
+  // Shape for the given world scale, and a key that changes whenever the shape must be rebuilt.
+  // A bare Collider has no shape: it only marks its node and never enters the world.
+  virtual ShapePtr MakeShape(const Vec3& /*worldScale*/) const { return nullptr; }
+  virtual Vec4 ShapeKey(const Vec3& /*worldScale*/) const { return Vec4(0); }
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody;
+  void Create();
+  void Join();
+  void Leave();
+  Vec3 WorldScale() const;
+
+  PhysicsWorld* world_ = nullptr;
+  btCollisionObject* object_ = nullptr;
+  ShapePtr shape_;
+  Rigidbody* body_ = nullptr;
+  Vec4 shapeKey_{-1};
+  Vec3 scaledCenter_{0};
+  bool inWorld_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1};
+ protected:
+  ShapePtr MakeShape(const Vec3& worldScale) const override;
+  Vec4 ShapeKey(const Vec3& s) const override { return Vec4(size * s, 0); }
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+ protected:
+  ShapePtr MakeShape(const Vec3& worldScale) const override;
+  Vec4 ShapeKey(const Vec3& s) const override { return Vec4(radius, s); }
+};
+
+// Upright (along the node's y axis); `height` is the whole height including both caps.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;
+ protected:
+  ShapePtr MakeShape(const Vec3& worldScale) const override;
+  Vec4 ShapeKey(const Vec3& s) const override { return Vec4(radius * std::max(s.x, s.z), height * s.y, 0, 1); }
+};
+
+// Components that want to hear when a trigger is entered implement this; every such component
+// on both nodes of a new trigger contact is called once, after the physics step.
+class TriggerListener {
+ public:
+  virtual ~TriggerListener() = default;
+  virtual void OnTriggerEnter(Collider& other) = 0;
 };
 
 }  // namespace ds

@@ -1,0 +1,59 @@
+#pragma once
+// A path-finding agent on the scene's crowd. Its node follows the agent; disabling the component
+// (or hiding the node) takes it out of the crowd and leaves the node where it stands.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ds {
+
+class NavWorld;
+
+class NavAgent : public Component {
+ public:
+  float speed = 3.5f;          // metres per second
+  float acceleration = 8;      // metres per second squared
+  float radius = 0.3f;         // kept within the crowd's maxAgentRadius
+  float height = 1.8f;
+  float stoppingDistance = 0;  // the agent halts this close to its destination
+  float baseOffset = 0;        // node height above the mesh
+  bool updateRotation = true;  // turn the node to face where it walks
+  float angularSpeed = 720;    // degrees per second
+
+  // Heads for the nearest mesh point to `target`; false when no point is near.
+  bool SetDestination(const Vec3& target);
+  void Stop();
+  void Resume();
+  bool isStopped() const { return stopped_; }
+  bool hasPath() const { return hasTarget_; }
+  Vec3 destination() const { return destination_; }
+  // Distance left along the path's corners; 0 without a path.
+  float remainingDistance() const;
+  Vec3 velocity() const;
+  bool isOnNavMesh() const { return index_ >= 0; }
+  // Puts the agent (and its node) at `p` at once.
+  bool Warp(const Vec3& p);
+  // Re-reads speed, acceleration and radius after changing them.
+  void ApplySettings();
+
+  void OnShow() override;
+  void OnHide() override;
+  void OnRemove() override;
+  void OnEnabledChanged(bool on) override;
+
+  int crowdIndex() const { return index_; }
+
+ private:
+  friend class NavWorld;
+  void Join();
+  void Leave();
+  void AddToCrowd();   // called by the world when a crowd exists
+  void FollowAgent(float dt);
+  NavWorld* world_ = nullptr;
+  int index_ = -1;
+  bool registered_ = false;
+  bool stopped_ = false;
+  bool hasTarget_ = false;
+  Vec3 destination_{0};
+};
+
+}  // namespace ds

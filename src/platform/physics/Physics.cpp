@@ -1,0 +1,466 @@
+#include "platform/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/ProcessState.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ds {
+namespace {
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat Gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+std::array<std::uint32_t, 32> g_masks = [] {
+  std::array<std::uint32_t, 32> m{};
+  m.fill(kAllLayers);
+  return m;
+}();
+const bool g_registered = ProcessState::Register([] { g_masks.fill(kAllLayers); });
+
+int ClampLayer(int layer) { return std::clamp(layer, 0, 31); }
+std::uint32_t LayerBit(int layer) { return 1u << ClampLayer(layer); }
+
+}  // namespace
+
+Collider* ColliderOf(const btCollisionObject* object) {
+  return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+// ---------------------------------------------------------------- layers
+
+namespace Physics {
+void SetLayerCollision(int a, int b, bool collide) {
+  a = ClampLayer(a);
+  b = ClampLayer(b);
+  if (collide) {
+    g_masks[a] |= LayerBit(b);
+    g_masks[b] |= LayerBit(a);
+  } else {
+    g_masks[a] &= ~LayerBit(b);
+    g_masks[b] &= ~LayerBit(a);
+  }
+}
+bool LayersCollide(int a, int b) { return (g_masks[ClampLayer(a)] & LayerBit(b)) != 0; }
+std::uint32_t CollisionMask(int layer) { return g_masks[ClampLayer(layer)]; }
+}  // namespace Physics
+
+// ---------------------------------------------------------------- world
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<Collider*> members;  // colliders in the world, in joining order
+  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;  // trigger pairs last step
+  Scene* scene = nullptr;
+  Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders normally leave before the scene's extensions go; any left are detached here.
+  for (Collider* c : impl_->members) {
+    if (auto* rb = btRigidBody::upcast(c->object_)) impl_->world.removeRigidBody(rb);
+    else impl_->world.removeCollisionObject(c->object_);
+    c->inWorld_ = false;
+    c->world_ = nullptr;
+  }
+}
+
+Vec3 PhysicsWorld::gravity() const { return Gl(impl_->world.getGravity()); }
+void PhysicsWorld::SetGravity(const Vec3& g) { impl_->world.setGravity(Bt(g)); }
+size_t PhysicsWorld::ObjectCount() const { return impl_->members.size(); }
+
+void PhysicsWorld::Add(Collider& c) {
+  impl_->scene = &c.scene();
+  const int layer = c.node().layer;
+  const int group = static_cast<int>(LayerBit(layer));
+  const int mask = static_cast<int>(Physics::CollisionMask(layer));
+  if (auto* rb = btRigidBody::upcast(c.object_); rb && c.body_) {
+    impl_->world.addRigidBody(rb, group, mask);
+    if (!c.body_->useGravity || c.body_->isKinematic) rb->setGravity(btVector3(0, 0, 0));
+  } else {
+    impl_->world.addCollisionObject(c.object_, group, mask);
+  }
+  impl_->members.push_back(&c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  if (auto* rb = btRigidBody::upcast(c.object_)) impl_->world.removeRigidBody(rb);
+  else impl_->world.removeCollisionObject(c.object_);
+  std::erase(impl_->members, &c);
+  std::erase_if(impl_->touching, [&](const auto& p) { return p.first == c.object_ || p.second == c.object_; });
+}
+
+void PhysicsWorld::SyncTransforms() {
+  const std::vector<Collider*> members = impl_->members;  // a shape rebuild re-joins the list
+  for (Collider* c : members) {
+    c->SyncFromNode();  // dynamic bodies only rebuild a changed shape; they own their place
+  }
+  impl_->world.updateAabbs();  // queries between steps see the new places
+  if (impl_->scene) {
+    const Time& t = impl_->scene->time();
+    syncStamp_ = t.frameCount * 4096 + static_cast<std::uint64_t>(t.fixedTime * 50.0);
+  }
+}
+
+void PhysicsWorld::SyncIfStale() {
+  if (!impl_->scene) return;
+  const Time& t = impl_->scene->time();
+  const std::uint64_t stamp = t.frameCount * 4096 + static_cast<std::uint64_t>(t.fixedTime * 50.0);
+  if (stamp != syncStamp_) SyncTransforms();
+}
+
+void PhysicsWorld::Step(float dt) {
+  SyncTransforms();
+  stepping_ = true;
+  impl_->world.stepSimulation(dt, 0);  // one internal step of exactly dt
+  stepping_ = false;
+
+  // Dynamic nodes follow their bodies.
+  for (Collider* c : impl_->members) {
+    Rigidbody* rb = c->body_;
+    if (!rb || rb->isKinematic || rb->collider_ != c) continue;
+    const btTransform& tr = c->object_->getWorldTransform();
+    const Quat rot = Gl(tr.getRotation());
+    c->node().SetPosition(c->NodePositionFor(Gl(tr.getOrigin()), rot));
+    c->node().SetRotation(rot);
+  }
+
+  // Trigger contacts: a pair counts while any contact point is touching; new pairs are reported.
+  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> now;
+  const int manifolds = impl_->dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    const Collider* ca = ColliderOf(a);
+    const Collider* cb = ColliderOf(b);
+    if (!ca || !cb || !(ca->isTrigger || cb->isTrigger)) continue;
+    bool touching = false;
+    for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
+    if (touching) now.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+  }
+  std::vector<std::pair<Weak<Collider>, Weak<Collider>>> entered;
+  for (const auto& p : now)
+    if (!impl_->touching.count(p)) entered.emplace_back(ColliderOf(p.first), ColliderOf(p.second));
+  impl_->touching = std::move(now);
+
+  // Callbacks run after the step; they may disable or remove colliders, so each is re-checked.
+  auto notify = [](Collider& self, Collider& other) {
+    std::vector<Weak<Component>> listeners;
+    for (auto& comp : self.node().Components())
+      if (dynamic_cast<TriggerListener*>(comp.get())) listeners.emplace_back(comp.get());
+    for (auto& w : listeners) {
+      Component* comp = w.Get();
+      if (!comp || !comp->IsActive() || !self.InWorld() || !other.InWorld()) continue;
+      comp->scene().Guard(*comp, "OnTriggerEnter",
+                          [&] { dynamic_cast<TriggerListener*>(comp)->OnTriggerEnter(other); });
+    }
+  };
+  for (auto& [wa, wb] : entered) {
+    if (wa && wb && wa->InWorld() && wb->InWorld()) notify(*wa, *wb);
+    if (wa && wb && wa->InWorld() && wb->InWorld()) notify(*wb, *wa);
+  }
+}
+
+namespace {
+bool Accepts(const btCollisionObject* obj, std::uint32_t mask, bool includeTriggers) {
+  const Collider* c = ColliderOf(obj);
+  if (!c || !c->InWorld()) return false;
+  if (c->isTrigger && !includeTriggers) return false;
+  return (LayerBit(c->node().layer) & mask) != 0;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, std::uint32_t m, bool t)
+      : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+  std::uint32_t mask;
+  bool triggers;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(std::uint32_t m, bool t) : mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (Collider* c = ColliderOf(other); c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+  std::uint32_t mask;
+  bool triggers;
+  const btCollisionObject* probe = nullptr;
+  std::vector<Collider*> found;
+};
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask, bool includeTriggers) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-9f) || !(maxDistance > 0)) return std::nullopt;
+  SyncIfStale();
+  const float dist = std::min(maxDistance, 1e5f);
+  const Vec3 dir = direction / len;
+  const btVector3 from = Bt(origin), to = Bt(origin + dir * dist);
+  RayCallback cb(from, to, layerMask, includeTriggers);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = ColliderOf(cb.m_collisionObject);
+  hit.node = hit.collider ? &hit.collider->node() : nullptr;
+  hit.point = Gl(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(Gl(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * dist;
+  return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
+                                                   bool includeTriggers) {
+  if (!(radius > 0)) return {};
+  SyncIfStale();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
+  OverlapCallback cb(layerMask, includeTriggers);
+  cb.probe = &probe;
+  impl_->world.contactTest(&probe, cb);
+  return cb.found;
+}
+
+// ---------------------------------------------------------------- queries by scene
+
+namespace Physics {
+std::optional<RaycastHit> Raycast(Scene& scene, const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  std::uint32_t layerMask, bool includeTriggers) {
+  PhysicsWorld* w = scene.FindExt<PhysicsWorld>();
+  return w ? w->Raycast(origin, direction, maxDistance, layerMask, includeTriggers) : std::nullopt;
+}
+std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  std::uint32_t layerMask, bool includeTriggers) {
+  Engine* e = Engine::Current();
+  Scene* s = e ? e->ActiveScene() : nullptr;
+  return s ? Raycast(*s, origin, direction, maxDistance, layerMask, includeTriggers) : std::nullopt;
+}
+std::vector<Collider*> OverlapSphere(Scene& scene, const Vec3& center, float radius, std::uint32_t layerMask) {
+  PhysicsWorld* w = scene.FindExt<PhysicsWorld>();
+  return w ? w->OverlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
+}
+std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask) {
+  Engine* e = Engine::Current();
+  Scene* s = e ? e->ActiveScene() : nullptr;
+  return s ? OverlapSphere(*s, center, radius, layerMask) : std::vector<Collider*>{};
+}
+}  // namespace Physics
+
+// ---------------------------------------------------------------- system
+
+void PhysicsSystem::FixedStep(Scene& scene, Time& time) {
+  if (PhysicsWorld* w = scene.FindExt<PhysicsWorld>()) w->Step(time.fixedDeltaTime);
+}
+
+void InstallPhysics(Engine& engine) {
+  static PhysicsSystem system;
+  engine.AddSystem(&system);
+}
+
+// ---------------------------------------------------------------- colliders
+
+void ShapeDeleter::operator()(btCollisionShape* shape) const { delete shape; }
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+  if (world_ && inWorld_) world_->Remove(*this);
+  if (body_ && body_->collider_ == this) {
+    body_->collider_ = nullptr;
+    body_->body_ = nullptr;
+  }
+  delete object_;
+}
+
+Vec3 Collider::WorldScale() const {
+  Vec3 s(1);
+  for (const Node* n = &node(); n; n = n->Parent()) s *= glm::abs(n->localScale);
+  return s;
+}
+
+Vec3 Collider::NodePositionFor(const Vec3& shapePos, const Quat& rot) const { return shapePos - rot * scaledCenter_; }
+
+void Collider::Create() {
+  const Vec3 scale = WorldScale();
+  shape_ = MakeShape(scale);
+  if (!shape_) return;
+  world_ = &scene().Ext<PhysicsWorld>();
+  shapeKey_ = ShapeKey(scale);
+  scaledCenter_ = center * scale;
+  Rigidbody* rb = node().Get<Rigidbody>();
+  if (rb && !rb->collider_) {
+    body_ = rb;
+    const float mass = rb->isKinematic ? 0.f : std::max(rb->mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape_->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape_.get(), inertia);
+    auto* body = new btRigidBody(info);
+    object_ = body;
+    rb->body_ = body;
+    rb->collider_ = this;
+    if (rb->isKinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->ApplySettings();
+  } else {
+    object_ = new btCollisionObject();
+    object_->setCollisionShape(shape_.get());
+    object_->setCollisionFlags(object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    // Static objects never test against each other; they wake for moving ones.
+    object_->setActivationState(ISLAND_SLEEPING);
+  }
+  if (isTrigger) object_->setCollisionFlags(object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  object_->setUserPointer(this);
+  const Quat rot = node().Rotation();
+  object_->setWorldTransform(btTransform(Bt(rot), Bt(node().Position() + rot * scaledCenter_)));
+  if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(object_->getWorldTransform());
+}
+
+void Collider::Join() {
+  if (inWorld_ || !enabled() || !node().IsShown() || node().IsRemoving()) return;
+  if (!object_) Create();
+  if (!world_ || !object_) return;
+  inWorld_ = true;
+  world_->Add(*this);
+}
+
+void Collider::Leave() {
+  if (!inWorld_) return;
+  inWorld_ = false;
+  if (world_) world_->Remove(*this);
+}
+
+void Collider::OnShow() { Join(); }
+void Collider::OnHide() { Leave(); }
+void Collider::OnRemove() { Leave(); }
+void Collider::OnEnabledChanged(bool on) {
+  if (on) {
+    if (started() || node().IsShown()) Join();
+  } else {
+    Leave();
+  }
+}
+
+void Collider::SyncFromNode() {
+  if (!object_) return;
+  const Vec3 scale = WorldScale();
+  const Vec4 key = ShapeKey(scale);
+  if (key != shapeKey_) {
+    const bool was = inWorld_;
+    if (was) Leave();
+    auto fresh = MakeShape(scale);
+    object_->setCollisionShape(fresh.get());
+    shape_ = std::move(fresh);
+    shapeKey_ = key;
+    scaledCenter_ = center * scale;
+    if (body_ && body_->collider_ == this) body_->ApplySettings();
+    if (was) Join();
+  }
+  if (body_ && body_->collider_ == this && !body_->isKinematic) return;  // the body leads
+  const Quat rot = node().Rotation();
+  btTransform tr(Bt(rot), Bt(node().Position() + rot * scaledCenter_));
+  object_->setWorldTransform(tr);
+  if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(tr);
+}
+
+ShapePtr BoxCollider::MakeShape(const Vec3& s) const {
+  const Vec3 half = glm::max(glm::abs(size * s) * 0.5f, Vec3(1e-4f));
+  return ShapePtr(new btBoxShape(Bt(half)));
+}
+ShapePtr SphereCollider::MakeShape(const Vec3& s) const {
+  return ShapePtr(new btSphereShape(std::max(radius * std::max({s.x, s.y, s.z}), 1e-4f)));
+}
+ShapePtr CapsuleCollider::MakeShape(const Vec3& s) const {
+  const float r = std::max(radius * std::max(s.x, s.z), 1e-4f);
+  const float h = std::max(height * s.y - 2 * r, 0.f);
+  return ShapePtr(new btCapsuleShape(r, h));
+}
+
+// ---------------------------------------------------------------- bodies
+
+Vec3 Rigidbody::velocity() const { return body_ ? Gl(body_->getLinearVelocity()) : Vec3(0); }
+void Rigidbody::SetVelocity(const Vec3& v) {
+  if (body_) body_->setLinearVelocity(Bt(v));
+}
+Vec3 Rigidbody::angularVelocity() const {
+  return body_ ? glm::degrees(Gl(body_->getAngularVelocity())) : Vec3(0);
+}
+void Rigidbody::SetAngularVelocity(const Vec3& v) {
+  if (body_) body_->setAngularVelocity(Bt(glm::radians(v)));
+}
+void Rigidbody::AddForce(const Vec3& f) {
+  if (body_ && !isKinematic) body_->applyCentralForce(Bt(f));
+}
+void Rigidbody::AddTorque(const Vec3& t) {
+  if (body_ && !isKinematic) body_->applyTorque(Bt(t));
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier) {
+  if (!body_ || isKinematic) return;
+  const Vec3 bodyPos = Gl(body_->getWorldTransform().getOrigin());
+  const float dist = glm::length(bodyPos - position);
+  if (radius > 0 && dist > radius) return;
+  const Vec3 from = position - Vec3(0, upwardsModifier, 0);
+  Vec3 dir = bodyPos - from;
+  const float len = glm::length(dir);
+  dir = len > 1e-6f ? dir / len : kUp;
+  const float falloff = radius > 0 ? 1.f - dist / radius : 1.f;
+  AddForce(dir * (force * falloff));
+}
+
+void Rigidbody::MovePosition(const Vec3& p) {
+  node().SetPosition(p);
+  if (!body_ || !collider_) return;
+  btTransform tr = body_->getWorldTransform();
+  tr.setOrigin(Bt(p + node().Rotation() * collider_->scaledCenter_));
+  if (!isKinematic) {
+    body_->setWorldTransform(tr);
+    body_->setInterpolationWorldTransform(tr);
+  }
+}
+
+void Rigidbody::ApplySettings() {
+  if (!body_) return;
+  if (!isKinematic) {
+    const float m = std::max(mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    body_->getCollisionShape()->calculateLocalInertia(m, inertia);
+    body_->setMassProps(m, inertia);
+    body_->updateInertiaTensor();
+  }
+  body_->setGravity(useGravity && !isKinematic && collider_ && collider_->world_ ? Bt(collider_->world_->gravity())
+                                                                                 : btVector3(0, 0, 0));
+  body_->setAngularFactor(freezeRotation ? 0.f : 1.f);
+  body_->setDamping(drag, angularDrag);
+}
+
+}  // namespace ds

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMesh.h"
+#include "support/TestEngine.h"
+
+namespace ds {
+namespace {
+
+// A 12 × 10 floor with a wall across x = 0 from z = -5 to z = 3 (a gap at the top).
+std::vector<NavBox> Warehouse(bool gap = true) {
+  std::vector<NavBox> boxes;
+  boxes.push_back({{0, -0.025f, 0}, {12, 0.05f, 10}, 0, true});
+  const float len = gap ? 8.f : 10.f;
+  boxes.push_back({{0, 1, -5 + len / 2}, {0.4f, 2, len}, 0, false});
+  return boxes;
+}
+
+struct Nav {
+  test::TestEngine t;
+  Nav() { InstallNavigation(*t.engine); }
+  NavWorld& world() { return t.scene().Ext<NavWorld>(); }
+};
+
+TEST(Nav, MeshFollowsObstaclesAndPathsGoAroundThem) {
+  Nav n;
+  n.t.Start([](Scene&) {});
+  NavWorld& w = n.world();
+  ASSERT_TRUE(w.Build(Warehouse()));
+  // An obstacle's top is not walkable: the nearest mesh point is on the floor beside it.
+  auto p = w.NearestPoint({0, 2, -2}, {1, 3, 1});
+  ASSERT_TRUE(p);
+  EXPECT_LT(p->y, 0.3f);
+  EXPECT_GT(std::abs(p->x), 0.2f);  // kept clear of the wall by the agent radius
+  auto path = w.FindPath({-3, 0, -3}, {3, 0, -3});
+  ASSERT_GE(path.size(), 3u);  // it bends around the wall's end
+  float maxZ = -10;
+  for (auto& c : path) maxZ = std::max(maxZ, c.z);
+  EXPECT_GT(maxZ, 3.f);
+
+  ASSERT_TRUE(w.Build(Warehouse(false)));
+  EXPECT_TRUE(w.FindPath({-3, 0, -3}, {3, 0, -3}).empty());  // walled off
+  EXPECT_FALSE(w.Build({{{0, 0, 0}, {2, 2, 2}, 0, false}}));  // nothing walkable
+  EXPECT_FALSE(w.HasMesh());
+}
+
+TEST(Nav, AgentWalksToItsDestinationAndStops) {
+  Nav n;
+  Node* zombie = nullptr;
+  n.t.Start([&](Scene& s) {
+    s.Ext<NavWorld>().Build(Warehouse());
+    zombie = &s.CreateNode("zombie");
+    zombie->localPosition = {-3, 1, -3};
+    zombie->Add<NavAgent>().speed = 3;
+  });
+  n.t.Frames(1);
+  auto* agent = zombie->Get<NavAgent>();
+  ASSERT_TRUE(agent->isOnNavMesh());
+  EXPECT_LT(zombie->Position().y, 0.3f);  // placed on the floor
+  ASSERT_TRUE(agent->SetDestination({3, 0, -3}));
+  n.t.Frames(2);
+  EXPECT_GT(agent->remainingDistance(), 10.f);  // around the wall, not straight through
+  n.t.Seconds(8);
+  EXPECT_NEAR(zombie->Position().x, 3, 0.3f);
+  EXPECT_NEAR(zombie->Position().z, -3, 0.3f);
+  EXPECT_LT(agent->remainingDistance(), 0.3f);
+
+  agent->SetDestination({-3, 0, 4});
+  n.t.Seconds(0.5);
+  agent->Stop();
+  n.t.Frames(1);
+  const Vec3 at = zombie->Position();
+  n.t.Seconds(1);
+  EXPECT_LT(glm::length(zombie->Position() - at), 0.05f);
+  EXPECT_TRUE(agent->isStopped());
+  agent->Resume();
+  n.t.Seconds(1);
+  EXPECT_GT(glm::length(zombie->Position() - at), 0.5f);
+}
+
+TEST(Nav, DisablingLeavesTheNodeAndRebuildingKeepsNoStaleAgents) {
+  Nav n;
+  std::vector<Node*> zombies;
+  n.t.Start([&](Scene& s) {
+    s.Ext<NavWorld>().Build(Warehouse());
+    for (int i = 0; i < 4; ++i) {
+      Node& z = s.CreateNode("z" + std::to_string(i));
+      z.localPosition = {-4.f + i, 0, -4};
+      z.Add<NavAgent>();
+      zombies.push_back(&z);
+    }
+  });
+  n.t.Frames(1);
+  NavWorld& w = n.world();
+  EXPECT_EQ(w.ActiveAgentCount(), 4);
+  for (Node* z : zombies) z->Get<NavAgent>()->SetDestination({4, 0, 4});
+  n.t.Seconds(0.5);
+  auto* first = zombies[0]->Get<NavAgent>();
+  first->SetEnabled(false);
+  EXPECT_EQ(w.ActiveAgentCount(), 3);
+  const Vec3 at = zombies[0]->Position();
+  n.t.Seconds(1);
+  EXPECT_EQ(zombies[0]->Position(), at);
+
+  n.t.scene().Remove(zombies[1]);
+  n.t.Frames(1);
+  ASSERT_TRUE(w.Build(Warehouse(false)));
+  EXPECT_EQ(w.ActiveAgentCount(), 2);  // only the two live, enabled agents came back
+  first->SetEnabled(true);
+  EXPECT_EQ(w.ActiveAgentCount(), 3);
+  n.t.Seconds(1);
+  EXPECT_EQ(n.t.engine->ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace ds

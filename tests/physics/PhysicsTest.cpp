@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/TestEngine.h"
+
+namespace ds {
+namespace {
+
+struct Recorder : Component, TriggerListener {
+  std::vector<std::string> entered;
+  void OnTriggerEnter(Collider& other) override { entered.push_back(other.node().name); }
+};
+
+struct World {
+  test::TestEngine t;
+  World() { InstallPhysics(*t.engine); }
+  Node& Box(Scene& s, const std::string& name, Vec3 pos, Vec3 scale = Vec3(1), int layer = 0) {
+    Node& n = s.CreateNode(name);
+    n.localPosition = pos;
+    n.localScale = scale;
+    n.layer = layer;
+    n.Add<BoxCollider>();
+    return n;
+  }
+};
+
+TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
+  World w;
+  Node *nearBox = nullptr, *farBox = nullptr, *trigger = nullptr;
+  w.t.Start([&](Scene& s) {
+    nearBox = &w.Box(s, "near", {0, 0, 5}, Vec3(1), 3);
+    farBox = &w.Box(s, "far", {0, 0, 10}, Vec3(2));
+    trigger = &w.Box(s, "trigger", {0, 0, 2});
+    trigger->Get<Collider>()->isTrigger = true;
+  });
+  w.t.Frames(2);
+  Scene& s = w.t.scene();
+  auto hit = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node, nearBox);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.f, 1e-3f);
+
+  auto withTriggers = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100, kAllLayers, true);
+  ASSERT_TRUE(withTriggers);
+  EXPECT_EQ(withTriggers->node, trigger);
+
+  auto masked = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100, ~(1u << 3));
+  ASSERT_TRUE(masked);
+  EXPECT_EQ(masked->node, farBox);  // scaled by 2: its near face is at z 9
+  EXPECT_NEAR(masked->distance, 9.f, 1e-3f);
+
+  EXPECT_FALSE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 4));  // too short
+  EXPECT_FALSE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 0}, 100));  // no direction
+
+  nearBox->Get<Collider>()->SetEnabled(false);
+  hit = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node, farBox);
+  nearBox->Get<Collider>()->SetEnabled(true);
+  EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, nearBox);
+
+  // A moved static collider is found at its new place in the next step.
+  nearBox->SetPosition({5, 0, 5});
+  w.t.Frames(1);
+  EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, farBox);
+}
+
+TEST(Physics, OverlapSphereAndLayerMatrix) {
+  World w;
+  Physics::SetLayerCollision(1, 2, false);
+  EXPECT_FALSE(Physics::LayersCollide(2, 1));
+  EXPECT_TRUE(Physics::LayersCollide(1, 1));
+  w.t.Start([&](Scene& s) {
+    w.Box(s, "a", {1, 0, 0}, Vec3(1), 1);
+    w.Box(s, "b", {-1.2f, 0, 0}, Vec3(1), 2);
+    w.Box(s, "c", {10, 0, 0});
+  });
+  w.t.Frames(1);
+  auto names = [](std::vector<Collider*> cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->node().name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::OverlapSphere(w.t.scene(), {0, 0, 0}, 1)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(names(Physics::OverlapSphere(w.t.scene(), {0, 0, 0}, 1, 1u << 2)), (std::vector<std::string>{"b"}));
+  EXPECT_TRUE(Physics::OverlapSphere(w.t.scene(), {0, 0, 0}, 0.3f).empty());
+  ResetProcessState();
+  EXPECT_TRUE(Physics::LayersCollide(1, 2));
+}
+
+TEST(Physics, DynamicBodyFallsOntoFloorAndForcesActForOneStep) {
+  World w;
+  Node* ball = nullptr;
+  Node* puck = nullptr;
+  w.t.Start([&](Scene& s) {
+    w.Box(s, "floor", {0, -0.5f, 0}, {20, 1, 20});
+    ball = &s.CreateNode("ball");
+    ball->localPosition = {0, 3, 0};
+    ball->Add<SphereCollider>().radius = 0.5f;
+    ball->Add<Rigidbody>();
+    puck = &s.CreateNode("puck");
+    puck->localPosition = {5, 10, 0};
+    puck->Add<SphereCollider>();
+    auto& rb = puck->Add<Rigidbody>();
+    rb.useGravity = false;
+    rb.mass = 2;
+  });
+  w.t.Seconds(2);
+  EXPECT_NEAR(ball->Position().y, 0.5f, 0.05f);  // resting on the floor, the node followed
+  auto* rb = puck->Get<Rigidbody>();
+  EXPECT_NEAR(puck->Position().y, 10.f, 1e-4f);
+  rb->AddForce({100, 0, 0});  // 100 N on 2 kg over one 0.02 s step: 1 m/s
+  w.t.Frames(2);
+  EXPECT_NEAR(rb->velocity().x, 1.f, 1e-3f);
+  w.t.Frames(3);
+  EXPECT_NEAR(rb->velocity().x, 1.f, 1e-3f);  // nothing more was added
+  rb->AddExplosionForce(100, puck->Position() + Vec3(0, 0, -1), 2, 0);  // half strength at half radius
+  w.t.Frames(2);
+  EXPECT_NEAR(rb->velocity().z, 0.5f, 0.02f);
+  const float zBefore = rb->velocity().z;
+  rb->AddExplosionForce(100, puck->Position() + Vec3(0, 0, -5), 2, 0);  // out of reach
+  w.t.Frames(2);
+  EXPECT_NEAR(rb->velocity().z, zBefore, 1e-4f);
+}
+
+TEST(Physics, TriggerEntryReachesBothNodesOnceAndKinematicBodiesFollowNodes) {
+  World w;
+  Node *zone = nullptr, *mover = nullptr;
+  Recorder *zoneRec = nullptr, *moverRec = nullptr;
+  w.t.Start([&](Scene& s) {
+    zone = &s.CreateNode("zone");
+    zone->Add<BoxCollider>().isTrigger = true;
+    zoneRec = &zone->Add<Recorder>();
+    mover = &s.CreateNode("mover");
+    mover->localPosition = {-5, 0, 0};
+    mover->Add<CapsuleCollider>();
+    mover->Add<Rigidbody>().isKinematic = true;
+    moverRec = &mover->Add<Recorder>();
+  });
+  w.t.Frames(2);
+  EXPECT_TRUE(zoneRec->entered.empty());
+  for (int i = 0; i < 30; ++i) {
+    mover->Get<Rigidbody>()->MovePosition(mover->Position() + Vec3(0.1f, 0, 0));
+    w.t.Frames(1);
+  }
+  EXPECT_NEAR(mover->Position().x, -2.f, 1e-4f);
+  EXPECT_TRUE(zoneRec->entered.empty());
+  for (int i = 0; i < 30; ++i) {
+    mover->Get<Rigidbody>()->MovePosition(mover->Position() + Vec3(0.1f, 0, 0));
+    w.t.Frames(1);
+  }
+  EXPECT_EQ(zoneRec->entered, std::vector<std::string>{"mover"});
+  EXPECT_EQ(moverRec->entered, std::vector<std::string>{"zone"});
+  // Leaving and entering again is a new entry; a disabled trigger reports nothing.
+  mover->SetPosition({-5, 0, 0});
+  w.t.Frames(2);
+  mover->SetPosition({0, 0, 0});
+  w.t.Frames(2);
+  EXPECT_EQ(zoneRec->entered.size(), 2u);
+  mover->SetPosition({-5, 0, 0});
+  w.t.Frames(2);
+  zone->Get<Collider>()->SetEnabled(false);
+  mover->SetPosition({0, 0, 0});
+  w.t.Frames(2);
+  EXPECT_EQ(zoneRec->entered.size(), 2u);
+}
+
+TEST(Physics, RemovingABodyInsideATriggerCallbackIsSafe) {
+  struct Killer : Component, TriggerListener {
+    void OnTriggerEnter(Collider& other) override {
+      other.SetEnabled(false);
+      scene().Remove(&other.node());
+      ++hits;
+    }
+    int hits = 0;
+  };
+  World w;
+  Killer* killer = nullptr;
+  w.t.Start([&](Scene& s) {
+    Node& zone = s.CreateNode("zone");
+    zone.localScale = Vec3(4);
+    zone.Add<BoxCollider>().isTrigger = true;
+    killer = &zone.Add<Killer>();
+    for (int i = 0; i < 5; ++i) {
+      Node& b = s.CreateNode("b" + std::to_string(i));
+      b.localPosition = {0.3f * i - 0.6f, 0, 0};
+      b.Add<SphereCollider>().radius = 0.2f;
+      b.Add<Rigidbody>().isKinematic = true;
+    }
+  });
+  w.t.Frames(5);
+  EXPECT_EQ(killer->hits, 5);
+  EXPECT_EQ(w.t.scene().FindExt<PhysicsWorld>()->ObjectCount(), 1u);
+  EXPECT_EQ(w.t.engine->ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace ds
