@@ -1,5 +1,8 @@
 #include "app/Setup.h"
 #include "content/scenes/Scenes.h"
+#include "level/LevelFiles.h"
+#include "menu/MenuState.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/fx/ParticleSystem.h"
@@ -15,6 +18,11 @@ bool SetupGame(AppContext& ctx) {
   InstallAnimation(engine);
   InstallParticles(engine);
   RegisterScenes(engine);
+  // Straight into a level without the menu: play stage 1, level 1.
+  if (ctx.options.scene == "Game" && MenuState::stageData.empty() && !MenuState::surivalMode) {
+    std::string error;
+    if (!SelectStageLevel(1, 1, &error)) Log::Warn("no level to play: ", error);
+  }
   return true;
 }
 
