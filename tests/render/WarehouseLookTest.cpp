@@ -129,9 +129,8 @@ TEST_F(WarehouseLook, DarkModeLeavesTheSpotAndIsMuchDarker) {
     ASSERT_TRUE(lights.topLight && lights.playerSpot);
     lights.topLight->node().Hide();
     lights.playerSpot->node().Show();
-    auto& rs = s.Ext<RenderSettings>();
-    rs.ClearLightmaps();
-    rs.ambientIntensity = rs.reflectionIntensity = 0.2f;
+    SetDarkLighting(s, 0.2f, 0.2f);
+    EXPECT_FALSE(s.Ext<RenderSettings>().lightmapsBaked);
   }));
   EXPECT_LT(dark, lit * 0.6f) << dark << " vs " << lit;
 }

@@ -42,12 +42,27 @@ void SetViewModeSource(std::function<int()> source) { ViewModeSource() = std::mo
 
 GameLights FindGameLights(Scene& scene) {
   GameLights out;
-  if (Node* lamps = scene.FindByPath(kLampsNode))
-    for (size_t i = 0; i < lamps->ChildCount(); ++i)
-      if (Light* l = lamps->Child(i)->Get<Light>()) out.lamps.push_back(l);
-  if (Node* n = scene.FindByPath(kPlayerSpotNode)) out.playerSpot = n->Get<Light>();
-  if (Node* n = scene.FindByPath(kTopLightNode)) out.topLight = n->Get<Light>();
+  Node* lights = scene.FindByPath(kLightsNode);
+  if (!lights) return out;
+  for (size_t i = 0; i < lights->ChildCount(); ++i) {
+    Node* c = lights->Child(i);
+    Light* l = c->Get<Light>();
+    if (!l) continue;
+    if (c->name == kTopLightName)
+      out.topLight = l;
+    else if (c->name == kPlayerSpotName)
+      out.playerSpot = l;
+    else
+      out.lamps.push_back(l);
+  }
   return out;
+}
+
+void SetDarkLighting(Scene& scene, float ambientIntensity, float reflectionIntensity) {
+  auto& rs = scene.Ext<RenderSettings>();
+  rs.ClearLightmaps();
+  rs.ambientIntensity = ambientIntensity;
+  rs.reflectionIntensity = reflectionIntensity;
 }
 
 void ApplyViewMode(Scene& scene, int viewMode) {
@@ -176,7 +191,8 @@ void BuildGameLook(Scene& scene) {
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower
   // right of the screen and their heights read from above.
-  Node& top = scene.CreateNode(kTopLightNode);
+  Node& lights = scene.CreateNode(kLightsNode);
+  Node& top = scene.CreateNode(kTopLightName, &lights);
   top.localPosition = {0, 20, 0};
   top.SetEulerAngles({62, 140, 0});
   auto& sun = top.Add<Light>();
@@ -186,10 +202,9 @@ void BuildGameLook(Scene& scene) {
   sun.shadows = true;
 
   // Lamps under the roof; hidden until the flicker rule picks one.
-  Node& lamps = scene.CreateNode(kLampsNode);
   const Vec3 lampAt[kLampCount] = {{-4, 3.5f, 3}, {4, 3.5f, 3}, {-4, 3.5f, -3}, {4, 3.5f, -3}};
   for (int i = 0; i < kLampCount; ++i) {
-    Node& n = scene.CreateNode("Lamp " + std::to_string(i), &lamps);
+    Node& n = scene.CreateNode("Lamp " + std::to_string(i), &lights);
     n.localPosition = lampAt[i];
     auto& l = n.Add<Light>();
     l.type = Light::Type::Point;
@@ -200,7 +215,7 @@ void BuildGameLook(Scene& scene) {
   }
 
   // The soldier's spot for dark levels: straight down from above the soldier.
-  Node& spot = scene.CreateNode(kPlayerSpotNode);
+  Node& spot = scene.CreateNode(kPlayerSpotName, &lights);
   spot.localPosition = {0, 7, 0};
   spot.SetEulerAngles({90, 0, 0});
   auto& sl = spot.Add<Light>();

@@ -3,9 +3,10 @@
 // the Game scene's steps). Node names other parts of the game find:
 //   "Main Camera"        the top-down camera, at about (0, 24, −13) looking at the warehouse
 //   "Camera_player"      the third-person camera behind the soldier, hidden unless view mode 1
-//   "Top Light"          the overhead light (directional, casts the shadows); hidden in dark mode
-//   "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
-//   "Player Spot"        the spot over the soldier, hidden unless dark mode shows it
+//   "Lights"             the lights the difficulty rules switch:
+//     "Lights/TopLight"    the overhead light (directional, casts the shadows); hidden in dark mode
+//     "Lights/PlayerSpot"  the spot over the soldier, hidden unless dark mode shows it
+//     "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
 //   "Quad Gradi"         the light shaft of the soldier's arrival
 // The scene's RenderSettings (scene.Ext<RenderSettings>()) hold ambient, reflections, baked
 // light and fog; dark mode lowers them.
@@ -25,9 +26,9 @@ class Light;
 
 inline constexpr const char* kMainCameraNode = "Main Camera";
 inline constexpr const char* kPlayerCameraNode = "Camera_player";
-inline constexpr const char* kTopLightNode = "Top Light";
-inline constexpr const char* kLampsNode = "Lights";
-inline constexpr const char* kPlayerSpotNode = "Player Spot";
+inline constexpr const char* kLightsNode = "Lights";
+inline constexpr const char* kTopLightName = "TopLight";      // under "Lights"
+inline constexpr const char* kPlayerSpotName = "PlayerSpot";  // under "Lights"
 inline constexpr const char* kLightShaftNode = "Quad Gradi";
 inline constexpr int kLampCount = 4;
 
@@ -41,6 +42,9 @@ struct GameLights {
   Light* topLight = nullptr;
 };
 GameLights FindGameLights(Scene& scene);
+
+// Dark mode's lighting: the baked light cleared, ambient and reflections at these intensities.
+void SetDarkLighting(Scene& scene, float ambientIntensity, float reflectionIntensity);
 
 // Shows the camera of a view mode: 0 the top-down "Main Camera", 1 the third-person
 // "Camera_player" (which then draws, having the higher depth).
