@@ -88,6 +88,8 @@ void FollowTarget::Follow() {
 // ---- MapFraming ----
 
 void MapFraming::OnFrame() {
+  const Vec2 screen = Camera::ScreenSize();
+  if (framed_ && screen != framedScreen_) framed_.Reset();  // the window changed shape: fit again
   if (framed_) return;
   if (time().time < nextSearch_) return;
   nextSearch_ = time().time + 0.25;
@@ -107,6 +109,7 @@ void MapFraming::OnFrame() {
     Fit(lo - Vec3(0.5f, 0, 0.5f), hi + Vec3(0.5f, 0, 0.5f));
     FadeNearWalls(*map, (lo + hi) * 0.5f);
     framed_ = map;
+    framedScreen_ = screen;
     return;
   }
 }
@@ -179,14 +182,16 @@ void BuildGameLook(Scene& scene) {
 
   // Third-person camera: behind and above the soldier; shown in view mode 1.
   Node& third = scene.CreateNode(kPlayerCameraNode);
-  third.localPosition = {0, 3, -4.5f};
+  third.localPosition = {0, 4, -5.2f};
   auto& tcam = third.Add<Camera>();
   tcam.fieldOfView = 60;
   tcam.nearClip = 0.2f;
   tcam.farClip = 120;
   tcam.depth = 1;
   tcam.clearColor = Vec4(rs.fogColor, 1);
-  third.Add<FollowTarget>();
+  auto& behind = third.Add<FollowTarget>();
+  behind.offset = {0, 4, -5.2f};  // high enough to see over the boxes
+  behind.lookOffset = {0, 1, 3.5f};
   third.Hide();
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower
@@ -194,7 +199,7 @@ void BuildGameLook(Scene& scene) {
   Node& lights = scene.CreateNode(kLightsNode);
   Node& top = scene.CreateNode(kTopLightName, &lights);
   top.localPosition = {0, 20, 0};
-  top.SetEulerAngles({62, 140, 0});
+  top.SetEulerAngles({68, 140, 0});
   auto& sun = top.Add<Light>();
   sun.type = Light::Type::Directional;
   sun.color = {1.0f, 0.95f, 0.86f};

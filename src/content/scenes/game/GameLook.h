@@ -57,8 +57,8 @@ void SetViewModeSource(std::function<int()> source);
 class FollowTarget : public Component {
  public:
   std::string targetTag = "Player";
-  Vec3 offset{0, 3, -4.5f};   // in the target's yaw frame
-  Vec3 lookOffset{0, 1.2f, 3};  // the point looked at, in the same frame
+  Vec3 offset{0, 4, -5.2f};    // in the target's yaw frame
+  Vec3 lookOffset{0, 1, 3.5f};  // the point looked at, in the same frame
   bool lookAtTarget = true;
   void OnFrame() override;
   void Follow();
@@ -81,6 +81,7 @@ class MapFraming : public Component {
 
  private:
   Weak<Node> framed_;
+  Vec2 framedScreen_{0};
   double nextSearch_ = 0;
 };
 
