@@ -421,6 +421,46 @@ void Effects() {
     });
     c.Register("ring", {false, true, false, 0});
   }
+  {  // muzzle flash: a hot core with six soft rays
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const Vec2 d(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+      const float r = glm::length(d) / 32.f, a = std::atan2(d.y, d.x);
+      const float rays = std::pow(std::abs(std::cos(a * 3.f)), 8.f) * Clamp01(1.f - r);
+      const float core = Clamp01(1.f - r * 2.2f);
+      p = Vec4(1, 0.85f + 0.15f * core, 0.5f + 0.5f * core, Clamp01(core + rays));
+    });
+    c.Register("flash", {false, true, false, 0});
+  }
+  {  // smoke puff: a soft, lumpy disc
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const float r = glm::length(Vec2(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f)) / 32.f;
+      const float n = Fbm(static_cast<float>(x), static_cast<float>(y), 64, 4, 900);
+      const float a = Clamp01((1.f - r) * 1.5f) * (0.5f + 0.7f * n);
+      p = Vec4(Vec3(0.8f + 0.2f * n), Clamp01(a * a));
+    });
+    c.Register("smoke", {false, true, false, 0});
+  }
+  {  // blood: a dark red splat with droplets
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const Vec2 d(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+      const float r = glm::length(d) / 32.f, a = std::atan2(d.y, d.x);
+      const float edge = 0.45f + 0.15f * std::sin(a * 7.f) + 0.2f * Fbm(static_cast<float>(x), static_cast<float>(y), 64, 8, 910);
+      const float drop = Hash01(x / 6, y / 6, 911) > 0.93f && r < 0.95f ? 1.f : 0.f;
+      p = Vec4(0.45f, 0.02f, 0.03f, r < edge ? 1.f : drop);
+    });
+    c.Register("blood", {false, true, false, 0});
+  }
+  {  // spark: a short bright streak along v
+    Canvas c(16, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const float u = std::abs((static_cast<float>(x) + 0.5f) / 8.f - 1.f), v = std::abs((static_cast<float>(y) + 0.5f) / 32.f - 1.f);
+      p = Vec4(1, 0.9f, 0.6f, Clamp01(1.f - u) * Clamp01(1.f - v * v));
+    });
+    c.Register("spark", {false, true, false, 0});
+  }
 }
 
 // ---- meshes ----
@@ -456,7 +496,7 @@ std::string WallTexture(int stage) { return "wall_" + std::to_string(stage >= 1 
 std::vector<std::string> WarehouseTextureNames() {
   std::vector<std::string> names = {"tile_floor", "tile_floor_dark", "box_0",  "box_1",    "box_2",    "box_3",
                                     "wall_0",     "wall_1",          "wall_2", "wall_3",   "gradient", "particle",
-                                    "ring",       "ground_outside"};
+                                    "ring",       "ground_outside",  "flash",  "smoke",    "blood",    "spark"};
   for (int i = 0; i < 16; ++i) names.push_back(FloorTileTexture(i));
   return names;
 }

@@ -6,6 +6,7 @@
 #include "content/scenes/Scenes.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -108,6 +109,7 @@ void MapFraming::OnFrame() {
     if (!any) return;  // built but empty: look again later
     Fit(lo - Vec3(0.5f, 0, 0.5f), hi + Vec3(0.5f, 0, 0.5f));
     FadeNearWalls(*map, (lo + hi) * 0.5f);
+    PlaceLamps(lo, hi);
     framed_ = map;
     framedScreen_ = screen;
     return;
@@ -129,6 +131,25 @@ void MapFraming::FadeNearWalls(Node& map, const Vec3& centre) {
       mr->color.a = nearWallAlpha;
     }
   });
+}
+
+void MapFraming::PlaceLamps(const Vec3& lo, const Vec3& hi) {
+  const GameLights lights = FindGameLights(scene());
+  const Vec3 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  for (size_t i = 0; i < lights.lamps.size(); ++i) {
+    Node& n = lights.lamps[i]->node();
+    const float sx = i % 2 ? 1.f : -1.f, sz = (i / 2) % 2 ? -1.f : 1.f;
+    n.SetPosition({c.x + sx * half.x * 0.5f, n.Position().y, c.z + sz * half.z * 0.5f});
+  }
+}
+
+void LampGlow::OnFrame() {
+  const Light* light = Get<Light>();
+  if (!light || !light->enabled() || light->intensity <= 0) return;
+  const float k = light->intensity / 3.f;
+  const Vec3 p = node().Position();
+  DrawBillboards({{p, size * (0.7f + 0.3f * k), Vec4(light->color, std::min(1.f, 0.55f * k)), true, "particle", 0},
+                  {p, size * 0.3f, Vec4(1, 1, 1, 0.9f), true, "particle", 0}});
 }
 
 void MapFraming::Fit(const Vec3& lo, const Vec3& hi) {
@@ -216,6 +237,7 @@ void BuildGameLook(Scene& scene) {
     l.color = {1.0f, 0.82f, 0.55f};
     l.intensity = 3;
     l.range = 10;
+    n.Add<LampGlow>();
     n.Hide();
   }
 

@@ -67,9 +67,18 @@ class FollowTarget : public Component {
   Weak<Node> target_;
 };
 
+// The visible side of a lamp: a glow that follows its light's intensity, so a flickering lamp
+// reads from above. Drawn only while the lamp is shown.
+class LampGlow : public Component {
+ public:
+  float size = 1.2f;  // metres across at intensity 3
+  void OnFrame() override;
+};
+
 // Fits the top-down camera's field of view to the warehouse once the map is built (the node
-// "Generated Map"), so every map size and screen shape shows the whole floor, and draws the
-// wall nearest the camera see-through so it hides nothing behind it.
+// "Generated Map"), so every map size and screen shape shows the whole floor, draws the wall
+// nearest the camera see-through so it hides nothing behind it, and hangs the lamps over the
+// floor's four quarters.
 class MapFraming : public Component {
  public:
   float margin = 0.06f;  // of the screen height, on each side
@@ -78,6 +87,7 @@ class MapFraming : public Component {
   void OnFrame() override;
   void Fit(const Vec3& boundsMin, const Vec3& boundsMax);
   void FadeNearWalls(Node& map, const Vec3& centre);
+  void PlaceLamps(const Vec3& boundsMin, const Vec3& boundsMax);
 
  private:
   Weak<Node> framed_;
