@@ -1,8 +1,12 @@
 #include "content/art/WarehouseArt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderAssets.h"
@@ -48,6 +52,17 @@ float Fbm(float px, float py, int size, int cells, std::uint32_t seed, int octav
   return sum / norm;
 }
 
+// Textures are painted on worker threads and registered afterwards on the caller's thread, in
+// name order, so the result does not depend on which worker finished first.
+struct Painted {
+  std::string name;
+  int w, h;
+  std::vector<std::uint8_t> rgba;
+  TextureOptions options;
+};
+std::mutex g_paintedMutex;
+std::vector<Painted>* g_painted = nullptr;
+
 struct Canvas {
   int w, h;
   std::vector<Vec4> px;
@@ -81,7 +96,12 @@ struct Canvas {
       const Vec4 c = glm::clamp(px[i], Vec4(0), Vec4(1));
       for (int k = 0; k < 4; ++k) rgba[i * 4 + static_cast<size_t>(k)] = static_cast<std::uint8_t>(c[k] * 255.f + 0.5f);
     }
-    RegisterTexture(name, w, h, std::move(rgba), o);
+    if (g_painted) {
+      std::lock_guard<std::mutex> lock(g_paintedMutex);
+      g_painted->push_back({name, w, h, std::move(rgba), o});
+    } else {
+      RegisterTexture(name, w, h, std::move(rgba), o);
+    }
   }
 };
 
@@ -502,14 +522,25 @@ std::vector<std::string> WarehouseTextureNames() {
 }
 
 void RegisterWarehouseArt() {
-  for (int i = 0; i < 16; ++i) FloorTile(i);
-  NamedFloors();
-  WoodCrate();
-  Cardboard();
-  MetalCrate();
-  HazardCrate();
-  Walls();
-  Effects();
+  std::vector<std::function<void()>> jobs;
+  for (int i = 0; i < 16; ++i) jobs.push_back([i] { FloorTile(i); });
+  for (auto* job : {NamedFloors, WoodCrate, Cardboard, MetalCrate, HazardCrate, Walls, Effects}) jobs.push_back(job);
+
+  std::vector<Painted> painted;
+  g_painted = &painted;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  g_painted = nullptr;
+
+  std::sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) { return a.name < b.name; });
+  for (auto& p : painted) RegisterTexture(p.name, p.w, p.h, std::move(p.rgba), p.options);
   Meshes();
 }
 
