@@ -650,7 +650,9 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score > b.score; });
     if (picks.size() > kMaxLights) picks.resize(kMaxLights);
 
-    // Shadow map of the sun, fitted to everything opaque near the focus.
+    // Shadow map of the sun, fitted across the light to the casters near the focus (big
+    // receivers such as the ground outside would spread its texels thin); along the light it
+    // reaches well past them, where their shadows land.
     Mat4 shadowMatrix(1);
     bool shadowOn = false;
     if (sun && sun->shadows && m.shadowFbo) {
@@ -660,17 +662,17 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
       Vec3 lo(1e9f), hi(-1e9f);
       std::vector<const Item*> casters;
       for (const Item& it : m.items) {
-        if (it.blend != Blend::Opaque || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
+        if (!it.castsShadow || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
         for (int k = 0; k < 8; ++k) {
           const Vec3 corner = it.centre + it.extent * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
           const Vec3 ls = Vec3(lview * Vec4(corner, 1));
           lo = glm::min(lo, ls);
           hi = glm::max(hi, ls);
         }
-        if (it.castsShadow) casters.push_back(&it);
+        casters.push_back(&it);
       }
       if (!casters.empty()) {
-        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 1.f);
+        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 60.f);
         const Mat4 lvp = lproj * lview;
         std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
