@@ -204,6 +204,7 @@ void BuildGameLook(Scene& scene) {
   // Third-person camera: behind and above the soldier; shown in view mode 1.
   Node& third = scene.CreateNode(kPlayerCameraNode);
   third.localPosition = {0, 4, -5.2f};
+  third.LookAt({0, 1, 3.5f});  // until the soldier is there to follow
   auto& tcam = third.Add<Camera>();
   tcam.fieldOfView = 60;
   tcam.nearClip = 0.2f;
@@ -220,7 +221,7 @@ void BuildGameLook(Scene& scene) {
   Node& lights = scene.CreateNode(kLightsNode);
   Node& top = scene.CreateNode(kTopLightName, &lights);
   top.localPosition = {0, 20, 0};
-  top.SetEulerAngles({68, 140, 0});
+  top.SetEulerAngles({72, 140, 0});
   auto& sun = top.Add<Light>();
   sun.type = Light::Type::Directional;
   sun.color = {1.0f, 0.95f, 0.86f};
