@@ -209,9 +209,12 @@ TEST_F(RenderTest, MeshesRegisteredWithEitherWindingShowTheirFront) {
   EXPECT_FALSE(RegisterMesh("test_bad", v, {0, 1}));
   EXPECT_FALSE(HasMesh("test_bad"));
   EXPECT_FALSE(RegisterTexture("test_bad", 2, 2, {1, 2, 3}));
-  for (const char* name : {"test_tri", "test_tri_rev"}) {
+  // A node mirrored by a negative scale still shows the front.
+  for (const auto& [name, scale] : {std::pair{"test_tri", 1.f}, {"test_tri_rev", 1.f}, {"test_tri", -1.f}}) {
     Start({0, 0, -4}, {0, 0, 0}, [&](Scene& s) {
-      auto& mr = s.CreateNode("tri").Add<MeshRenderer>();
+      Node& n = s.CreateNode("tri");
+      n.localScale = Vec3(scale, 1, 1);
+      auto& mr = n.Add<MeshRenderer>();
       mr.mesh = name;
       mr.color = {1, 0, 0, 1};
       mr.unlit = true;

@@ -129,11 +129,24 @@ TEST_F(WarehouseLook, DarkModeLeavesTheSpotAndIsMuchDarker) {
     ASSERT_TRUE(lights.topLight && lights.playerSpot);
     lights.topLight->node().Hide();
     lights.playerSpot->node().Show();
-    auto& rs = s.Ext<RenderSettings>();
-    rs.ClearLightmaps();
-    rs.ambientIntensity = rs.reflectionIntensity = 0.2f;
+    SetDarkLighting(s, 0.2f, 0.2f);
+    EXPECT_FALSE(s.Ext<RenderSettings>().lightmapsBaked);
   }));
   EXPECT_LT(dark, lit * 0.6f) << dark << " vs " << lit;
+}
+
+TEST_F(WarehouseLook, ALampHangsOverTheFloorAndGlowsWithItsIntensity) {
+  const float off = Luma(DrawLook(1, "lamp_off"));
+  Light* lamp = nullptr;
+  const float on = Luma(DrawLook(1, "lamp_on", [&](Scene& s) {
+    lamp = FindGameLights(s).lamps.at(0);
+    lamp->intensity = 8;  // the flicker's bright step
+    lamp->node().Show();
+  }));
+  EXPECT_GT(on, off * 1.03f) << on << " vs " << off;
+  const Vec3 p = lamp->node().Position();  // moved over a quarter of the 19.5 m × 15 m floor
+  EXPECT_NEAR(std::abs(p.x), 19.5f / 4, 0.8f);
+  EXPECT_NEAR(std::abs(p.z), 15.f / 4, 0.8f);
 }
 
 TEST_F(WarehouseLook, TheThirdPersonCameraFollowsBehindTheSoldier) {

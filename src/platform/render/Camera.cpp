@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -52,6 +53,16 @@ Ray Camera::ScreenPointToRay(Vec2 pixel, Vec2 screen) const {
   Vec4 nearP = inv * Vec4(ndc, -1, 1), farP = inv * Vec4(ndc, 1, 1);
   const Vec3 a = Vec3(nearP) / nearP.w, b = Vec3(farP) / farP.w;
   return {a, glm::normalize(b - a)};
+}
+
+std::optional<Vec2> ProjectWithMainCamera(const Vec3& world) {
+  Engine* engine = Engine::Current();
+  Scene* scene = engine ? engine->ActiveScene() : nullptr;
+  Camera* cam = scene ? Camera::Main(*scene) : nullptr;
+  if (!cam) return std::nullopt;
+  const Vec3 p = cam->WorldToScreen(world);
+  if (p.z <= 0) return std::nullopt;
+  return Vec2(p);
 }
 
 }  // namespace ds

@@ -300,6 +300,7 @@ struct Item {
   const std::string* textureName;
   Blend blend;
   bool castsShadow;
+  bool mirrored;  // a negative scale turns the winding around
   Instance inst;
   Vec3 centre, extent;  // world bounds
 };
@@ -459,12 +460,14 @@ struct Renderer::Impl {
       it.centre = Vec3(world * Vec4(lc, 1));
       const glm::mat3 m3(world);
       it.extent = glm::abs(m3[0]) * le.x + glm::abs(m3[1]) * le.y + glm::abs(m3[2]) * le.z;
+      it.mirrored = glm::determinant(m3) < 0;
       items.push_back(it);
     }
     for (size_t i = 0; i < node.ChildCount(); ++i) Gather(*node.Child(i), world);
   }
 
-  void DrawBatches(GLuint program, const std::vector<const Item*>& list, bool bindTextures) {
+  // `frontCw`: whether front faces wind clockwise in this pass (the mirrored main view).
+  void DrawBatches(GLuint program, const std::vector<const Item*>& list, bool bindTextures, bool frontCw) {
     // Consecutive items with the same mesh and texture share one instanced draw.
     instances.clear();
     instances.reserve(list.size());
@@ -479,6 +482,7 @@ struct Renderer::Impl {
     while (start < list.size()) {
       size_t end = start + 1;
       while (end < list.size() && list[end]->mesh == list[start]->mesh &&
+             list[end]->mirrored == list[start]->mirrored &&
              (!bindTextures || list[end]->texture == list[start]->texture))
         ++end;
       const Item& first = *list[start];
@@ -490,6 +494,7 @@ struct Renderer::Impl {
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
+      glFrontFace(frontCw != first.mirrored ? GL_CW : GL_CCW);
       if (bindTextures) {
         glActiveTexture(GL_TEXTURE0);
         if (first.texture) glBindTexture(GL_TEXTURE_2D, Texture(*first.textureName, first.texture));
@@ -650,7 +655,9 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score > b.score; });
     if (picks.size() > kMaxLights) picks.resize(kMaxLights);
 
-    // Shadow map of the sun, fitted to everything opaque near the focus.
+    // Shadow map of the sun, fitted across the light to the casters near the focus (big
+    // receivers such as the ground outside would spread its texels thin); along the light it
+    // reaches well past them, where their shadows land.
     Mat4 shadowMatrix(1);
     bool shadowOn = false;
     if (sun && sun->shadows && m.shadowFbo) {
@@ -660,19 +667,21 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
       Vec3 lo(1e9f), hi(-1e9f);
       std::vector<const Item*> casters;
       for (const Item& it : m.items) {
-        if (it.blend != Blend::Opaque || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
+        if (!it.castsShadow || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
         for (int k = 0; k < 8; ++k) {
           const Vec3 corner = it.centre + it.extent * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
           const Vec3 ls = Vec3(lview * Vec4(corner, 1));
           lo = glm::min(lo, ls);
           hi = glm::max(hi, ls);
         }
-        if (it.castsShadow) casters.push_back(&it);
+        casters.push_back(&it);
       }
       if (!casters.empty()) {
-        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 1.f);
+        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 60.f);
         const Mat4 lvp = lproj * lview;
-        std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+          return a->mesh != b->mesh ? a->mesh < b->mesh : a->mirrored < b->mirrored;
+        });
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -680,8 +689,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
         glPolygonOffset(1.5f, 3.f);
         glUseProgram(m.shadowProgram);
         glUniformMatrix4fv(m.U(m.shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lvp));
-        glFrontFace(GL_CCW);  // the light's view is not mirrored
-        m.DrawBatches(m.shadowProgram, casters, false);
+        m.DrawBatches(m.shadowProgram, casters, false, false);  // the light's view is not mirrored
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
@@ -703,14 +711,15 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     }
     m.stats.instances = static_cast<int>(opaque.size() + blended.size());
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-      return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
+      if (a->mesh != b->mesh) return a->mesh < b->mesh;
+      if (a->texture != b->texture) return a->texture < b->texture;
+      return a->mirrored < b->mirrored;
     });
     std::stable_sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
       return glm::dot(a->centre - camPos, camFwd) > glm::dot(b->centre - camPos, camFwd);
     });
 
     // The game's world is mirrored by the view's z flip, so front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     const GLuint p = m.meshProgram;
     glUseProgram(p);
@@ -750,7 +759,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     glUniform4f(m.U(p, "uFog"), rs.fogStart, rs.fogEnd, rs.fog ? 1.f : 0.f, rs.exposure);
     glUniform3fv(m.U(p, "uFogColor"), 1, glm::value_ptr(rs.fogColor));
 
-    m.DrawBatches(p, opaque, true);
+    m.DrawBatches(p, opaque, true, true);
 
     // Blended meshes, far to near, one at a time.
     glEnable(GL_BLEND);
@@ -760,7 +769,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       else
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      m.DrawBatches(p, {it}, true);
+      m.DrawBatches(p, {it}, true, true);
     }
 
     // Billboards, far to near, batched by texture and blend.
