@@ -8,9 +8,13 @@ namespace {
 std::string ReadPlainRecord(int card) {
   return Prefs().GetString(std::string(keys::kRequestRecordPrefix) + std::to_string(card), "");
 }
+void WritePlainRecord(int card, const std::string& record) {
+  Prefs().SetString(std::string(keys::kRequestRecordPrefix) + std::to_string(card), record);
+}
 }  // namespace
 
 std::function<std::string(int)> LevelHooks::readRequestRecord = ReadPlainRecord;
+std::function<void(int, const std::string&)> LevelHooks::writeRequestRecord = WritePlainRecord;
 std::function<void(const std::string&, const std::string&)> LevelHooks::playSound2D = [](const std::string&,
                                                                                       const std::string&) {};
 std::function<bool()> LevelHooks::levelStopped = [] { return false; };

@@ -10,6 +10,8 @@ namespace ds {
 struct LevelHooks {
   // The decoded request record of a card ("" when none is stored). Default: the stored text as is.
   static std::function<std::string(int card)> readRequestRecord;
+  // Stores a plain request record for a card (the codec's owner encrypts). Default: as is.
+  static std::function<void(int card, const std::string& record)> writeRequestRecord;
   // A flat sound by group name and variant ("Level Completed", "Random").
   static std::function<void(const std::string& group, const std::string& variant)> playSound2D;
   // The level has ended (the HUD's stop flag). Default: never.
