@@ -1,5 +1,6 @@
 #include "level/LevelHooks.h"
 
+#include "level/Spawnable.h"
 #include "persistence/StoredKeys.h"
 #include "platform/store/PrefStore.h"
 
@@ -17,6 +18,7 @@ std::function<std::string(int)> LevelHooks::readRequestRecord = ReadPlainRecord;
 std::function<void(int, const std::string&)> LevelHooks::writeRequestRecord = WritePlainRecord;
 std::function<void(const std::string&, const std::string&)> LevelHooks::playSound2D = [](const std::string&,
                                                                                       const std::string&) {};
+std::function<Event<>&()> LevelHooks::zombieKillEvent = []() -> Event<>& { return EnemyEvents::OnDeathStatic; };
 std::function<bool()> LevelHooks::levelStopped = [] { return false; };
 std::function<bool()> LevelHooks::areaLightMounted = [] { return false; };
 std::function<void(float, float)> LevelHooks::darkLighting = [](float, float) {};
