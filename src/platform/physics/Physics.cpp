@@ -58,6 +58,21 @@ std::uint32_t CollisionMask(int layer) { return g_masks[ClampLayer(layer)]; }
 
 // ---------------------------------------------------------------- world
 
+// Pairs that can never matter are never made: two bodies that nothing moves by force (static or
+// kinematic) neither push each other nor trigger, so 500 kinematic zombies cost no narrow phase.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const Collider* ca = ColliderOf(a);
+    const Collider* cb = ColliderOf(b);
+    if (!ca || !cb || ca->isTrigger || cb->isTrigger) return true;
+    return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -67,7 +82,11 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> members;  // colliders in the world, in joining order
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;  // trigger pairs last step
   Scene* scene = nullptr;
-  Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+  PairFilter filter;
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+  }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
