@@ -39,3 +39,24 @@ TEST(StageLevel, PlaysStageOneLevelOneToItsEndWithScriptedKills) {
 
 }  // namespace
 }  // namespace ds
+
+namespace ds {
+namespace {
+
+TEST(StageLevel, UnopposedZombiesReachAndBiteThePlayerAndHisDeathEndsSpawning) {
+  test::Level lv;
+  ASSERT_TRUE(SelectStageLevel(1, 1));
+  lv.Start();
+  lv.playerLife->startingHealth = 5;
+  lv.t.Seconds(20);
+  EXPECT_TRUE(lv.playerLife->IsDead());
+  EXPECT_TRUE(lv.spawner->isDisabled);
+  EXPECT_EQ(lv.spawner->result, "failed");
+  const int spawned = lv.spawner->spawnedCount;
+  lv.t.Seconds(10);
+  EXPECT_LE(lv.spawner->spawnedCount, spawned + 1);
+  EXPECT_TRUE(lv.stageClear.empty());
+}
+
+}  // namespace
+}  // namespace ds
