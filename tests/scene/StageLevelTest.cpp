@@ -48,8 +48,13 @@ TEST(StageLevel, UnopposedZombiesReachAndBiteThePlayerAndHisDeathEndsSpawning) {
   ASSERT_TRUE(SelectStageLevel(1, 1));
   lv.Start();
   lv.playerLife->startingHealth = 5;
-  lv.t.Seconds(20);
-  EXPECT_TRUE(lv.playerLife->IsDead());
+  const Weak<LivingEntity> life = lv.playerLife;
+  bool died = false;
+  for (int s = 0; s < 20 && !died; ++s) {
+    lv.t.Seconds(1);
+    died = !life || life->IsDead();  // a dead player's node goes 3 s later
+  }
+  EXPECT_TRUE(died);
   EXPECT_TRUE(lv.spawner->isDisabled);
   EXPECT_EQ(lv.spawner->result, "failed");
   const int spawned = lv.spawner->spawnedCount;
