@@ -157,6 +157,19 @@ TEST(Physics, KinematicBodiesCarryDynamicOnesButIgnoreEachOther) {
   }
   EXPECT_GT(crate->Position().y, 1.5f);  // carried up
   EXPECT_NEAR(ghostA->Position().x, 10.f, 1e-5f);  // two overlapping kinematic capsules stay put
+  // Turned dynamic while resting on the lift, the crate stays on it, then falls when it goes.
+  auto* rb = crate->Get<Rigidbody>();
+  rb->isKinematic = true;
+  rb->ApplySettings();
+  w.t.Seconds(0.5);
+  const float held = crate->Position().y;
+  rb->isKinematic = false;
+  rb->ApplySettings();
+  w.t.Seconds(0.5);
+  EXPECT_NEAR(crate->Position().y, lift->Position().y + 0.25f + 0.5f, 0.05f);  // resting on the lift's top
+  lift->Get<Collider>()->SetEnabled(false);
+  w.t.Seconds(0.5);
+  EXPECT_LT(crate->Position().y, held - 0.5f);
 }
 
 TEST(Physics, TriggerEntryReachesBothNodesOnceAndKinematicBodiesFollowNodes) {

@@ -495,6 +495,28 @@ void Rigidbody::MovePosition(const Vec3& p) {
 
 void Rigidbody::ApplySettings() {
   if (!body_) return;
+  const bool wasKinematic = (body_->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
+  if (wasKinematic != isKinematic && collider_) {
+    // The broadphase only pairs on new overlaps: re-join so a body that starts falling meets the
+    // floor it already touches.
+    const bool in = collider_->InWorld();
+    if (in) collider_->Leave();
+    int flags = body_->getCollisionFlags();
+    flags = isKinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body_->setCollisionFlags(flags);
+    // Mass before re-joining: the world files a body as moving or not by its mass when it is added.
+    if (isKinematic) {
+      body_->setMassProps(0, btVector3(0, 0, 0));
+      body_->setLinearVelocity(btVector3(0, 0, 0));
+      body_->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      const float m = std::max(mass, 1e-4f);
+      btVector3 inertia(0, 0, 0);
+      body_->getCollisionShape()->calculateLocalInertia(m, inertia);
+      body_->setMassProps(m, inertia);
+    }
+    if (in) collider_->Join();
+  }
   if (!isKinematic) {
     const float m = std::max(mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
