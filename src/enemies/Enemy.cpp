@@ -220,7 +220,9 @@ Routine Enemy::Attack() {
 
 void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   EnemyHooks::Sound2D("Impact", "Random");
-  if (dmg >= health) {
+  // Only the hit that kills runs the death steps: a second hit on a dying zombie in the same
+  // frame must not count a second kill or leave a second item.
+  if (dmg >= health && !dead) {
     if (OnDeathStatic.HasSubscribers()) {
       OnDeathStatic.Raise();
       if (isThisBoss) EnemyHooks::ReportEnemyDeath();

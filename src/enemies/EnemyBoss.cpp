@@ -251,7 +251,8 @@ Routine EnemyBoss::Impact(Weak<Node> obj) {
 
 void EnemyBoss::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   EnemyHooks::Sound2D("Impact", "Random");
-  if (dmg >= health) {
+  // A hit on a boss that is already dying must not report its death a second time.
+  if (dmg >= health && !dead) {
     if (auto* c = Get<Collider>()) c->SetEnabled(false);
     SetAgent(false);
     hasTarget = false;
