@@ -26,7 +26,7 @@
 namespace ds::test {
 
 class EnemyLevel : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     EnemyHooks::ClearAll();
     EnemyHooks::reportEnemyDeath = [this] { ++bossReports; };
