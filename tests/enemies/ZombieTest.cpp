@@ -198,3 +198,35 @@ TEST_F(Zombie, AGrownZombiesBarIsLongerThanFull) {
   EXPECT_TRUE(e->healthBar->IsShownSelf());
   EXPECT_NEAR(e->healthBar->localScale.x, 3.9f, 1e-4f);
 }
+
+TEST_F(Zombie, ACrowdKeepsApartAndNoneCrossesAWall) {
+  // A wall across the floor at z = 0 with a gap at its right end; the player waits behind it.
+  Start({0, 1, 5}, {{{-2, 1, 0}, {22, 2, 0.4f}, 0, false}});
+  std::vector<Enemy*> crowd;
+  for (int i = 0; i < 6; ++i) crowd.push_back(SpawnZombie({-4.f + 1.6f * static_cast<float>(i), 1, -5}, 1e6f, 3));
+  bool crossedWall = false;
+  for (int f = 0; f < 60 * 14; ++f) {
+    std::vector<float> zBefore;
+    for (auto* e : crowd) zBefore.push_back(e->node().Position().z);
+    t.Frames(1);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const Vec3 p = crowd[i]->node().Position();
+      // Crossing z = 0 anywhere but through the gaps (x < -13, x > 9) is walking through the wall.
+      if ((zBefore[i] < 0) != (p.z < 0) && p.x > -13.f && p.x < 9.f) crossedWall = true;
+    }
+  }
+  EXPECT_FALSE(crossedWall);
+  float closest = 100;
+  int arrived = 0;
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    const Vec3 p = crowd[i]->node().Position();
+    if (p.z > 0 && glm::distance(p, player->Position()) < 4) ++arrived;
+    for (size_t j = i + 1; j < crowd.size(); ++j) {
+      Vec3 d = p - crowd[j]->node().Position();
+      d.y = 0;
+      closest = std::min(closest, glm::length(d));
+    }
+  }
+  EXPECT_GE(arrived, 4);
+  EXPECT_GT(closest, 0.6f);  // two agents of radius 0.4 never stand in each other
+}
