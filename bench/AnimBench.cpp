@@ -51,6 +51,15 @@ void BM_ClipPlayerFrameCrossFading(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipPlayerFrameCrossFading)->Arg(200);
 
+// The frame loop alone with the same figures standing still: what the clips add is the difference.
+void BM_StillFrame(benchmark::State& state) {
+  Crowd crowd(static_cast<int>(state.range(0)), false);
+  for (auto* p : crowd.players) p->Stop();
+  for (auto _ : state) crowd.engine->Frame(1.f / 60.f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StillFrame)->Arg(200);
+
 // The floor: the same seven joints per figure set straight from two keys, no clip look-up.
 void BM_HandPosedFrame(benchmark::State& state) {
   Crowd crowd(static_cast<int>(state.range(0)), false);
