@@ -17,14 +17,11 @@
 
 namespace ds {
 
-Event<> Enemy::OnDeathStatic;
+Event<>& Enemy::OnDeathStatic = EnemyEvents::OnDeathStatic;
 Event<> Enemy::OnHitDamage;
 
 namespace {
-const bool kReset = ProcessState::Register([] {
-  Enemy::OnDeathStatic.Clear();
-  Enemy::OnHitDamage.Clear();
-});
+const bool kReset = ProcessState::Register([] { Enemy::OnHitDamage.Clear(); });
 
 float CapsuleRadius(const Node& n) {
   if (auto* c = n.Get<CapsuleCollider>()) return c->radius;
@@ -225,7 +222,7 @@ void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   if (dmg >= health && !dead) {
     if (OnDeathStatic.HasSubscribers()) {
       OnDeathStatic.Raise();
-      if (isThisBoss) EnemyHooks::ReportEnemyDeath();
+      if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
     }
     SetAgent(false);
     hasTarget = false;

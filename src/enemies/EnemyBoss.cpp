@@ -269,7 +269,7 @@ Routine EnemyBoss::DieDisapeer(int times, float delay) {
   EnemyHooks::Sound2D("Enemy Death", "Random");
   PlayClip(3);
   co_await Seconds(2);
-  EnemyHooks::ReportEnemyDeath();
+  EnemyHooks::ReportEnemyDeath(scene());
   for (int i = 0; i < times; ++i) {
     MeshRenderer* r = GetInChildren<MeshRenderer>();
     if (r) r->SetEnabled(false);
