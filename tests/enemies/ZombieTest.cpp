@@ -230,3 +230,15 @@ TEST_F(Zombie, ACrowdKeepsApartAndNoneCrossesAWall) {
   EXPECT_GE(arrived, 4);
   EXPECT_GT(closest, 0.6f);  // two agents of radius 0.4 never stand in each other
 }
+
+TEST_F(Zombie, ACloseZombieWaitsToWalkUntilThePlayerIsFartherThan25) {
+  Start({1.5f, 1, 0});
+  Enemy* e = SpawnZombie({0, 1, 0}, 1e6f, 0.01f);  // too slow to close in by itself
+  t.Seconds(3.2);
+  EXPECT_FALSE(e->stateMove);
+  player->Get<Rigidbody>()->MovePosition({6, 1, 0});
+  t.Seconds(0.6);
+  EXPECT_TRUE(e->stateMove);
+  EnemyAnimation* a = e->node().Child(0)->Child(0)->Get<EnemyAnimation>();
+  EXPECT_EQ(Clips(*e)->defaultClip, a->attactClip[0]);  // the walk blends in from the first attack
+}
