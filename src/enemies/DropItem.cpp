@@ -96,6 +96,10 @@ void TimedVanish::OnCreate() {
   });
 }
 
+void TimedVanish::OnStart() {
+  if (after > 0) scene().Remove(&node(), after);
+}
+
 void TimedVanish::Dis(int seconds) { scene().Remove(&node(), static_cast<float>(seconds)); }
 
 void ZombieSounds::OnStart() {

@@ -17,14 +17,11 @@
 
 namespace ds {
 
-Event<> Enemy::OnDeathStatic;
+Event<>& Enemy::OnDeathStatic = EnemyEvents::OnDeathStatic;
 Event<> Enemy::OnHitDamage;
 
 namespace {
-const bool kReset = ProcessState::Register([] {
-  Enemy::OnDeathStatic.Clear();
-  Enemy::OnHitDamage.Clear();
-});
+const bool kReset = ProcessState::Register([] { Enemy::OnHitDamage.Clear(); });
 
 float CapsuleRadius(const Node& n) {
   if (auto* c = n.Get<CapsuleCollider>()) return c->radius;
@@ -220,10 +217,12 @@ Routine Enemy::Attack() {
 
 void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   EnemyHooks::Sound2D("Impact", "Random");
-  if (dmg >= health) {
+  // Only the hit that kills runs the death steps: a second hit on a dying zombie in the same
+  // frame must not count a second kill or leave a second item.
+  if (dmg >= health && !dead) {
     if (OnDeathStatic.HasSubscribers()) {
       OnDeathStatic.Raise();
-      if (isThisBoss) EnemyHooks::ReportEnemyDeath();
+      if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
     }
     SetAgent(false);
     hasTarget = false;

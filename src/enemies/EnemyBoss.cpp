@@ -251,7 +251,8 @@ Routine EnemyBoss::Impact(Weak<Node> obj) {
 
 void EnemyBoss::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   EnemyHooks::Sound2D("Impact", "Random");
-  if (dmg >= health) {
+  // A hit on a boss that is already dying must not report its death a second time.
+  if (dmg >= health && !dead) {
     if (auto* c = Get<Collider>()) c->SetEnabled(false);
     SetAgent(false);
     hasTarget = false;
@@ -268,7 +269,7 @@ Routine EnemyBoss::DieDisapeer(int times, float delay) {
   EnemyHooks::Sound2D("Enemy Death", "Random");
   PlayClip(3);
   co_await Seconds(2);
-  EnemyHooks::ReportEnemyDeath();
+  EnemyHooks::ReportEnemyDeath(scene());
   for (int i = 0; i < times; ++i) {
     MeshRenderer* r = GetInChildren<MeshRenderer>();
     if (r) r->SetEnabled(false);

@@ -1,6 +1,10 @@
 #include "enemies/EnemyHooks.h"
 
+#include "level/LevelHooks.h"
+#include "level/Spawner.h"
+#include "menu/MenuState.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 
 namespace ds {
 
@@ -18,6 +22,24 @@ std::function<std::optional<Vec3>(Node&)> EnemyHooks::playerSetPosition;
 std::function<void(Node&, const Vec3&)> EnemyHooks::hitDamageEff;
 std::function<void(Node&, int)> EnemyHooks::getItem;
 std::function<std::optional<Vec2>(Camera&, const Vec3&)> EnemyHooks::worldToScreen;
+
+bool EnemyHooks::RiseState() { return riseState ? riseState() : Spawner::riseState; }
+int EnemyHooks::HardStateNum() { return hardStateNum ? hardStateNum() : Spawner::hardStateNum; }
+int EnemyHooks::HardModWalkSpeedState() {
+  return hardModWalkSpeedState ? hardModWalkSpeedState() : Spawner::hardModWalkSpeedState;
+}
+bool EnemyHooks::RequestMode() { return requestMode ? requestMode() : MenuState::requestMode; }
+int EnemyHooks::ViewMode() { return viewMode ? viewMode() : MenuState::viewMode; }
+
+void EnemyHooks::ReportEnemyDeath(Scene& scene) {
+  if (reportEnemyDeath) reportEnemyDeath();
+  else if (Spawner* s = scene.Find<Spawner>()) s->OnEnemyDeath();
+}
+
+void EnemyHooks::Sound2D(const std::string& group, const std::string& variant) {
+  if (playSound2D) playSound2D(group, variant);
+  else if (LevelHooks::playSound2D) LevelHooks::playSound2D(group, variant);
+}
 
 Vec3 EnemyHooks::PlayerSetPosition(Node& player) {
   if (playerSetPosition)

@@ -1,8 +1,9 @@
 #pragma once
 // What zombies and bosses need from other parts of the game (the spawner's flags, the menu's view
-// mode, the player, sound, vibration, the camera's projection), as hooks the program connects at
-// start-up. An unset hook falls back to a quiet default, so the enemies also run alone in tests:
-// sounds and vibration do nothing, the flags read as at program start, the player's effects go
+// mode, the player, sound, vibration, the camera's projection), as hooks. An unset hook falls back
+// to the real thing where it exists and to a quiet default where it does not: the flags read the
+// spawner's and the menu's statics, a boss's death goes to the scene's Spawner, flat sounds go
+// through LevelHooks::playSound2D, other sounds and vibration do nothing, the player's effects go
 // as messages to the player's node ("HitDamageEff" with the point, "GetItem" with the kind).
 //
 // These are wiring, not game state: ResetProcessState() leaves them alone.
@@ -16,16 +17,17 @@ namespace ds {
 
 class Node;
 class Camera;
+class Scene;
 
 struct EnemyHooks {
   // The spawner's process-wide flags.
-  static std::function<bool()> riseState;             // unset: true (zombies rise from the floor)
-  static std::function<int()> hardStateNum;           // unset: 0
-  static std::function<int()> hardModWalkSpeedState;  // unset: 0
+  static std::function<bool()> riseState;             // unset: Spawner::riseState
+  static std::function<int()> hardStateNum;           // unset: Spawner::hardStateNum
+  static std::function<int()> hardModWalkSpeedState;  // unset: Spawner::hardModWalkSpeedState
   // The menu's flags.
-  static std::function<bool()> requestMode;  // unset: false
-  static std::function<int()> viewMode;      // unset: 0
-  // The spawner's OnEnemyDeath(), for bosses, which report their own death.
+  static std::function<bool()> requestMode;  // unset: MenuState::requestMode
+  static std::function<int()> viewMode;      // unset: MenuState::viewMode
+  // The spawner's OnEnemyDeath(), for bosses, which report their own death (unset: the scene's).
   static std::function<void()> reportEnemyDeath;
 
   // Sound: a flat effect by group and variant, an effect at a point, a named clip at a point.
@@ -46,17 +48,13 @@ struct EnemyHooks {
   static std::function<std::optional<Vec2>(Camera& camera, const Vec3& world)> worldToScreen;
 
   // ---- used by the enemies ----
-  static bool RiseState() { return riseState ? riseState() : true; }
-  static int HardStateNum() { return hardStateNum ? hardStateNum() : 0; }
-  static int HardModWalkSpeedState() { return hardModWalkSpeedState ? hardModWalkSpeedState() : 0; }
-  static bool RequestMode() { return requestMode ? requestMode() : false; }
-  static int ViewMode() { return viewMode ? viewMode() : 0; }
-  static void ReportEnemyDeath() {
-    if (reportEnemyDeath) reportEnemyDeath();
-  }
-  static void Sound2D(const std::string& group, const std::string& variant) {
-    if (playSound2D) playSound2D(group, variant);
-  }
+  static bool RiseState();
+  static int HardStateNum();
+  static int HardModWalkSpeedState();
+  static bool RequestMode();
+  static int ViewMode();
+  static void ReportEnemyDeath(Scene& scene);
+  static void Sound2D(const std::string& group, const std::string& variant);
   static void SoundAt(const std::string& group, const Vec3& p) {
     if (playSoundAt) playSoundAt(group, p);
   }

@@ -72,7 +72,17 @@ class ClipPlayer : public Component {
   void Resolve(State& s);
   WrapMode EffectiveWrap(const State& s) const;
 
+  struct Pose {
+    Node* node = nullptr;
+    Vec3 pos{0};
+    float wp = 0;
+    Quat rot{0, 0, 0, 0};
+    float wr = 0;
+    Vec3 scale{0};
+    float ws = 0;
+  };
   std::vector<State> states_;
+  std::vector<Pose> poses_;  // scratch of Evaluate
 };
 
 // Evaluates every live clip player of the active scene in the late-frame phase.
