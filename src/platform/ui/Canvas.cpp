@@ -216,6 +216,41 @@ void DumpTexts(Scene& scene, std::ostream& out) {
   }
 }
 
+Vec2 ScreenPosition(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  const UiRect& r = rt->canvasRect;
+  return canvas->CanvasToScreen(r.min + r.Size() * rt->pivot);
+}
+
+bool PlaceAtScreen(Node& node, Vec2 px) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  Node* parent = node.Parent();
+  if (!rt || !canvas || !parent || !rt->laidOut) return false;
+  // Move the pivot by the difference, in the parent's layout space, and keep the rect current.
+  const Vec2 now = ScreenPosition(node);
+  Vec2 parentScale{1};
+  if (auto* prt = parent->Get<RectTransform>(); prt && prt->laidOut) parentScale = prt->toCanvas.scale;
+  const Vec2 deltaUnits = canvas->ScreenToCanvas(px) - canvas->ScreenToCanvas(now);
+  const Vec2 local{parentScale.x != 0 ? deltaUnits.x / parentScale.x : 0.f,
+                   parentScale.y != 0 ? deltaUnits.y / parentScale.y : 0.f};
+  rt->SetAnchoredPosition(rt->anchoredPosition() + local);
+  rt->canvasRect.min += deltaUnits;
+  rt->canvasRect.max += deltaUnits;
+  rt->localRect.min += local;
+  rt->localRect.max += local;
+  return true;
+}
+
+Vec2 ScreenSize(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  return canvas->CanvasToScreen(rt->canvasRect.Size());
+}
+
 Node& MakeCanvas(Scene& scene, const std::string& name) {
   Node& n = scene.CreateNode(name);
   n.Add<RectTransform>().Stretch();
