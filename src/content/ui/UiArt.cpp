@@ -150,7 +150,7 @@ void Panels() {
   });
   Make(kBand, [] {
     Raster r(64, 32);
-    r.Fill([](float, float y) { return std::abs(y) < 0.8f; }, {0, 0, 0, 0.6f});
+    r.Fill([](float, float y) { return std::abs(y) < 0.8f; }, {0, 0, 0, 0.78f});
     r.Fill([](float, float y) { return std::abs(y) >= 0.8f && std::abs(y) < 0.95f; }, {0.9f, 0.75f, 0.2f, 0.9f});
     Put(kBand, r, 8);
   });

@@ -135,34 +135,36 @@ void BuildGameHud(Scene& scene) {
   b.Txt(pet, "Text", At({0, 0.5f}, {122, 0}, {140, 40}), "", 24, TextAnchor::MiddleLeft);
 
   // Score and clock, top-centre.
-  gui.scoreUI = &b.Txt(canvas, "Score", At({0.5f, 1}, {0, -44}, {520, 56}), "Score : 0", 38);
-  gui.survivalTimeText[0] = &b.Txt(canvas, "SurvivalTime", At({0.5f, 1}, {0, -96}, {300, 48}), "00:00:00", 32);
+  // Survival shows only the clock, in the middle; other modes show the score with the clock beside it.
+  gui.scoreUI = &b.Txt(canvas, "Score", At({0.5f, 1}, {-100, -58}, {300, 56}), "Score : 0", 36);
+  gui.survivalTimeText[0] = &b.Txt(canvas, "SurvivalTime", At({0.5f, 1}, {0, -58}, {170, 48}), "00:00:00", 32);
   // Only its horizontal place is used: the clock moves there outside survival.
-  gui.survivalTimeText[2] = &b.Txt(canvas, "TimeSlot", At({0.5f, 1}, {330, -44}, {220, 48}), "", 32);
+  gui.survivalTimeText[2] = &b.Txt(canvas, "TimeSlot", At({0.5f, 1}, {140, -58}, {170, 48}), "", 32);
 
   // The gun, top-right, left of the pause button.
   Node& gun = MakeRect(scene, canvas, "GunState", At({1, 1}, {-124, -24}, {220, 72}, {1, 1}));
   b.Img(gun, art::kRound, kPanel);
-  b.Txt(gun, "Ammo", At({1, 0.5f}, {-80, 0}, {130, 56}), "0", 40, TextAnchor::MiddleRight, kAccent);
-  b.Img(MakeRect(scene, gun, "Icon", At({1, 0.5f}, {-40, 0}, {28, 56})), art::kIconBullet);
+  b.Txt(gun, "Ammo", At({1, 0.5f}, {-20, 0}, {150, 56}, {1, 0.5f}), "0", 40, TextAnchor::MiddleRight, kAccent);
+  b.Img(MakeRect(scene, gun, "Icon", At({0, 0.5f}, {20, 0}, {28, 56}, {0, 0.5f})), art::kIconBullet);
   Node& reload = MakeRect(scene, gun, "Reload", At({0.5f, 0}, {0, -8}, {220, 44}, {0.5f, 1}));
   b.Img(reload, art::kRound, {0.75f, 0.15f, 0.1f, 0.9f});
   b.Txt(reload, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, b.L("RELOAD", "재장전"), 26);
   reload.Hide();
 
-  Node& mag = MakeRect(scene, canvas, "MagazineX2", At({1, 1}, {-356, -24}, {120, 72}, {1, 1}));
+  // The magazine badge, under the pet's energy.
+  Node& mag = MakeRect(scene, canvas, "MagazineX2", At({0, 1}, {24, -156}, {120, 52}, {0, 1}));
   b.Img(mag, art::kRound, kPanel);
-  b.Img(MakeRect(scene, mag, "Icon", At({0, 0.5f}, {8, 0}, {52, 52}, {0, 0.5f})), art::kIconMagazine);
-  b.Txt(mag, "Text", At({1, 0.5f}, {-30, 0}, {56, 48}), "0", 30);
+  b.Img(MakeRect(scene, mag, "Icon", At({0, 0.5f}, {8, 0}, {44, 44}, {0, 0.5f})), art::kIconMagazine);
+  b.Txt(mag, "Text", At({1, 0.5f}, {-12, 0}, {60, 44}, {1, 0.5f}), "0", 28, TextAnchor::MiddleRight);
 
   Node& pause = b.IconButton(canvas, "Button Pause", At({1, 1}, {-24, -24}, {88, 88}, {1, 1}), art::kIconPause);
   pause.Get<Button>()->Bind(&canvas, "GamePause", 0);
 
   // Grenade and medical kit, left of the aim pad.
   Node& grenade = b.IconButton(canvas, "Button Grenade", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
-  b.Txt(grenade, "Count", At({1, 0}, {-6, 14}, {48, 36}), "0", 28, TextAnchor::MiddleRight, kAccent);
+  b.Txt(grenade, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
   Node& medical = b.IconButton(canvas, "Button Medical", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
-  b.Txt(medical, "Count", At({1, 0}, {-6, 14}, {48, 36}), "0", 28, TextAnchor::MiddleRight, kAccent);
+  b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
 
   // The wave banner: rests just above the top edge and slides down into view.
   Node& banner = MakeRect(scene, canvas, "NewWaveBanner", {{0.5f, 1}, {0.5f, 1}, {0.5f, -1.2f}, {0, -120}, {760, 100}});
@@ -206,7 +208,7 @@ void BuildGameHud(Scene& scene) {
 
   // The hidden item box.
   Node& box = MakeFill(scene, canvas, "ItemBox");
-  b.Img(box, "", {0, 0, 0, 0.55f}, true);
+  b.Img(box, "", {0, 0, 0, 0.8f}, true);
   Node& boxes = MakeRect(scene, box, "Boxes", At({0.5f, 0.5f}, {0, -30}, {560, 220}));
   for (int i = 1; i <= 2; ++i) {
     Node& bx = MakeRect(scene, boxes, "Box " + std::to_string(i), At({0.5f, 0.5f}, {i == 1 ? -140.f : 140.f, 0}, {200, 200}));
