@@ -1,8 +1,156 @@
+// The Game scene's world: the map generator with its ground and templates, the spawner with its
+// zombie, boss, marker and rise-sound templates, and the score keeper. Built after the HUD, so
+// the HUD's subscription to the spawner comes first; the spawner itself makes sure the map has
+// subscribed before it starts wave 1.
+#include <string>
+
 #include "content/scenes/Scenes.h"
+#include "level/PlaceholderZombie.h"
+#include "level/ScoreKeeper.h"
+#include "level/Spawner.h"
+#include "map/MapGenerator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace ds {
+namespace {
 
-void BuildGameWorld(Scene& /*scene*/) {}
+// Floor tiles: a quad lying flat once the generator turns it (−90, a, 0); the quad is scaled up
+// so that the generator's tile scale (≈ 0.0494) gives one tile.
+Template TileTemplate(int index) {
+  return Template("Tile" + std::to_string(index), [index](Node& root) {
+    Node& face = root.scene().CreateNode("Face", &root);
+    face.localScale = Vec3(1.f / 0.04941f);
+    auto& look = face.Add<MeshRenderer>();
+    look.mesh = "quad";
+    look.castsShadow = false;
+    look.texture = index % 2 == 0 ? "tile_floor" : "tile_floor_dark";
+    // Each stage's range of tiles has its own shade.
+    const float shade = index < 3 ? 0.95f : index < 8 ? 0.8f : index < 12 ? 0.7f : 0.6f;
+    look.tint = Vec4(shade, shade, shade * (index < 8 ? 1.f : 0.95f), 1);
+  });
+}
+
+Template ObstacleTemplate(int kind) {
+  return Template("Obstacle" + std::to_string(kind), [kind](Node& root) {
+    root.tag = "Obstacle";
+    root.Add<BoxCollider>();
+    auto& look = root.Add<MeshRenderer>();
+    look.mesh = "cube";
+    switch (kind) {
+      case 0: look.texture = "box_0"; break;
+      case 1: look.mesh = "cylinder"; look.color = {0.5f, 0.2f, 0.15f, 1}; break;  // a drum: never turned
+      case 2: look.texture = "box_1"; look.color = {0.75f, 0.7f, 0.6f, 1}; break;
+      case 3: look.texture = "box_2"; look.color = {0.55f, 0.6f, 0.7f, 1}; break;
+      case 4: look.texture = "box_3"; look.color = {0.6f, 0.55f, 0.45f, 1}; break;
+      default: look.texture = "box_3"; look.color = {0.4f, 0.45f, 0.4f, 1}; break;
+    }
+  });
+}
+
+void AddMapGenerator(Scene& scene) {
+  Node& mapNode = scene.CreateNode("Map");
+  mapNode.Add<BoxCollider>().size = Vec3(13, 0.05f, 10);
+  Node& ground = scene.CreateNode("Ground", &mapNode);
+  ground.SetLocalEulerAngles({-90, 0, 0});
+  ground.localPosition = {0, -0.01f, 0};
+  auto& groundLook = ground.Add<MeshRenderer>();
+  groundLook.mesh = "quad";
+  groundLook.texture = "tile_floor_dark";
+  groundLook.castsShadow = false;
+  Node& shadow = scene.CreateNode("Ground Shadow", &mapNode);
+  shadow.SetLocalEulerAngles({-90, 0, 0});
+  shadow.localPosition = {0, -0.02f, 0};
+  auto& shadowLook = shadow.Add<MeshRenderer>();
+  shadowLook.mesh = "quad";
+  shadowLook.color = {0, 0, 0, 0.6f};
+  shadowLook.castsShadow = false;
+  Node& navFloor = scene.CreateNode("Navmesh Floor", &mapNode);
+  navFloor.SetLocalEulerAngles({-90, 0, 0});
+
+  auto& gen = mapNode.Add<MapGenerator>();
+  gen.mapGround = &ground;
+  gen.mapGroundShadow = &shadow;
+  gen.navmeshFloor = &navFloor;
+  for (int i = 0; i < 16; ++i) gen.tileObjects.push_back(TileTemplate(i));
+  for (int k = 0; k < 6; ++k) gen.obstacleTemplates.push_back(ObstacleTemplate(k));
+  gen.textures = {"box_0", "box_1", "box_2", "box_3"};
+  gen.wallTestures = {"wall_0", "wall_1", "wall_0", "wall_1"};
+  gen.navmeshMaskTemplate = Template("Navmesh Mask", [](Node& root) { root.Add<BoxCollider>(); });
+  gen.containerWall = Template("Container Wall", [](Node& root) {
+    root.tag = "Obstacle";
+    root.Add<BoxCollider>();
+    auto& look = root.Add<MeshRenderer>();
+    look.mesh = "cube";
+    look.texture = "wall_0";
+  });
+  // Request maps keep these; stage and survival maps overwrite size and seed.
+  Map& m = gen.maps[0];
+  m.mapSize = {13, 10};
+  m.obstaclePercent = 0.2f;
+  m.randomMode = true;
+  m.seed = 7;
+  m.minObstacleHeight = 1;
+  m.maxObstacleHeight = 3;
+}
+
+// Removes its node once the rise sound has played.
+class RiseSound : public Component {
+ public:
+  void OnStart() override { scene().Remove(&node(), 2.f); }
+};
+
+void AddSpawner(Scene& scene) {
+  TemplateRegistry& templates = scene.engine().templates();
+  if (!templates.Has("Zombie")) RegisterPlaceholderZombies(scene.engine());
+
+  Node& node = scene.CreateNode("Spawner");
+  auto& sp = node.Add<Spawner>();
+  Wave& w = sp.waves[0];
+  w.enemyHealth = 10;
+  w.timeBetweenSpawns = 1.5f;
+  w.inifinte = false;
+  sp.enemies = {templates.Get("Zombie")};
+  for (int s = 1; s <= 4; ++s) {
+    const std::string name = "Boss" + std::to_string(s);
+    if (!templates.Has(name)) RegisterPlaceholderZombies(scene.engine());
+    sp.stageBoss.push_back(templates.Get(name));
+  }
+  sp.targetAim = Template("Spawn Marker", [](Node& root) {
+    Node& face = root.scene().CreateNode("Face", &root);
+    face.SetLocalEulerAngles({-90, 0, 0});  // lies flat under the (90, 45, 0) turn
+    auto& look = face.Add<MeshRenderer>();
+    look.mesh = "plane";
+    look.color = {0.9f, 0.1f, 0.1f, 0.8f};
+    look.emission = {0.6f, 0.05f, 0.05f, 1};
+    look.castsShadow = false;
+  });
+  sp.zombieRiseSounds = Template("Zombie Rise Sound", [](Node& root) { root.Add<RiseSound>(); });
+  // The look's lights, when it made them under "Lights": the flicker set, the spot and the top light.
+  if (Node* lights = scene.FindByPath("Lights")) {
+    for (size_t i = 0; i < lights->ChildCount(); ++i) {
+      Node* c = lights->Child(i);
+      if (c->name == "PlayerSpot") sp.playerSpot = c;
+      else if (c->name == "TopLight") sp.topLight = c;
+      else if (auto* l = c->Get<Light>()) sp.lights.emplace_back(l);
+    }
+  }
+}
+
+}  // namespace
+
+void BuildGameWorld(Scene& scene) {
+  // The world needs both systems; installing again is harmless.
+  InstallPhysics(scene.engine());
+  InstallNavigation(scene.engine());
+  AddMapGenerator(scene);
+  AddSpawner(scene);
+  scene.CreateNode("Score Keeper").Add<ScoreKeeper>();
+}
 
 }  // namespace ds

@@ -1,0 +1,229 @@
+#include "level/Spawner.h"
+
+#include <cmath>
+
+#include "level/LevelHooks.h"
+#include "level/LivingEntity.h"
+#include "level/Spawnable.h"
+#include "map/MapGenerator.h"
+#include "menu/MenuState.h"
+#include "persistence/StoredKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/PrefStore.h"
+#include "player/PlayerState.h"
+
+namespace ds {
+
+int Spawner::dieNum = 0;
+int Spawner::hardModWalkSpeedState = 0;
+int Spawner::hardStateNum = 0;
+int Spawner::requestDiff = 0;
+bool Spawner::riseState = true;
+Event<> EnemyEvents::OnDeathStatic;
+
+namespace {
+const bool g_registered = ProcessState::Register([] {
+  Spawner::dieNum = 0;
+  Spawner::hardModWalkSpeedState = 0;
+  Spawner::hardStateNum = 0;
+  Spawner::requestDiff = 0;
+  Spawner::riseState = true;
+  EnemyEvents::OnDeathStatic.Clear();
+});
+
+float PingPong(float t, float length) {
+  const float m = std::fmod(t, length * 2);
+  return length - std::abs(m - length);
+}
+}  // namespace
+
+Wave& Spawner::currentWave() {
+  if (currentWaveIndex_ >= 0 && currentWaveIndex_ < static_cast<int>(waves.size())) return waves[currentWaveIndex_];
+  return idle_;
+}
+
+double Spawner::Now() const { return time().inFixedStep ? time().fixedTime : time().time; }
+
+void Spawner::OnStart() {
+  if (waves.empty()) waves.emplace_back();
+  // 1 to 3: the player, the camping watch, the map.
+  if (Node* p = scene().FindWithTag("Player")) {
+    playerT = p;
+    playerEntity = p->GetInChildren<LivingEntity>(true);
+  } else {
+    Log::Warn("spawner: no node tagged Player");
+  }
+  dieNum = 0;
+  startTime = Now();
+  nextCampCheckTime = Now() + timeBetweenCampingChecks;
+  if (playerT) campPositionOld = playerT->Position();
+  if (playerEntity) Listen(playerEntity->OnDeath, [this] { OnPlayerDeath(); });
+  if (auto* m = scene().Find<MapGenerator>()) {
+    map = m;
+    m->AttachTo(*this);  // the map must hear wave 1, whichever started first
+  } else {
+    Log::Warn("spawner: no map generator in the scene");
+  }
+  // 4.
+  waves[0].moveSpeed = 1.2f;
+  hardModWalkSpeedState = 0;
+  hardStateNum = 0;
+  // 5. Mode set-up.
+  if (MenuState::requestMode) SetUpRequest();
+  else if (MenuState::surivalMode) StartRoutine(SurivalPlay());
+  else SetUpStage();
+  // 6.
+  NextWave();
+}
+
+void Spawner::NextWave() {
+  if (currentWaveNumber >= 1) {
+    if (result == "running") {
+      result = "cleared";
+      endTime = Now();
+    }
+    if (MenuState::requestMode) {
+      const int n = MenuState::requestNowNumber;
+      if (n >= 0 && n < static_cast<int>(MenuState::requestClearState.size())) MenuState::requestClearState[n] = 1;
+      ClearState.Raise(1);
+      LevelHooks::playSound2D("Level Completed", "Random");
+    } else {
+      LevelHooks::playSound2D("Level Completed", "Random");
+      StageClear.Raise(1);
+    }
+    return;
+  }
+  currentWaveNumber += 1;
+  if (currentWaveNumber - 1 < static_cast<int>(waves.size())) {
+    currentWaveIndex_ = currentWaveNumber - 1;
+    enemiesRemainingToSpawn = enemiesRemainingAlive = currentWave().enemyCount;
+    OnNewWave.Raise(currentWaveNumber);
+    ResetPlayerPosition();
+  }
+}
+
+void Spawner::OnFixedStep() {
+  if (isDisabled) return;
+  const double now = Now();
+  if (now > nextCampCheckTime && playerT) {
+    nextCampCheckTime = now + timeBetweenCampingChecks;
+    isCamping = glm::length(playerT->Position() - campPositionOld) < campThresholdDistance;
+    campPositionOld = playerT->Position();
+  }
+  if ((enemiesRemainingToSpawn > 0 || currentWave().inifinte) && now > nextSpawnTimer) {
+    if (liveZombies >= maxLiveZombies) return;  // wait for room
+    enemiesRemainingToSpawn -= 1;
+    nextSpawnTimer = now + currentWave().timeBetweenSpawns;
+    StartRoutine(SpawnEnemy());
+  }
+}
+
+Routine Spawner::SpawnEnemy() {
+  const float spawnDelay = 1, tileFalshSpeed = 4;
+  Node* tile = nullptr;
+  if (MapGenerator* m = map.Get()) {
+    tile = isCamping && playerT ? m->GetTileFromPosition(playerT->Position()) : m->GetRandomOpenTile();
+  }
+  const Vec3 tilePos = tile ? tile->Position() : Vec3(0);
+  ++liveZombies;  // reserved now, so overlapping runs respect the cap
+  co_await EndOfFrame();
+  if (LevelHooks::areaLightMounted()) darkMode = false;
+  Weak<Node> marker;
+  if (!darkMode && targetAim) marker = scene().Spawn(targetAim, tilePos + Vec3(0, 0.1f, 0), QuatFromEuler({90, 45, 0}));
+  for (float t = 0; t < spawnDelay;) {
+    if (!darkMode && marker) marker->localScale = glm::mix(Vec3(0.5f), Vec3(2), PingPong(t * tileFalshSpeed, 1));
+    t += time().deltaTime;
+    co_await NextFrame();
+  }
+  if (marker) scene().Remove(marker.Get(), 0.1f);
+
+  // Boss rule.
+  int b = Prefs().GetInt(keys::kPrestigeLevel, 0);
+  if (b > 3 || MenuState::stageSelect == 4) b = 3;
+  if (MenuState::selectLv == 13 && !MenuState::requestMode && !MenuState::surivalMode && enemiesRemainingToSpawn <= b) {
+    --liveZombies;  // bosses report their own deaths and do not count against the cap
+    if (MenuState::stageSelect == 4) {
+      BossApear(bn);
+      bn += 1;
+    } else {
+      BossApear(MenuState::stageSelect);
+    }
+    co_return;
+  }
+
+  DropState();
+  if (enemies.empty()) {
+    --liveZombies;
+    Log::Warn("spawner: no zombie templates");
+    co_return;
+  }
+  const Template& tpl = enemies[Random::Range(0, static_cast<int>(enemies.size()))];
+  Node* zombie = scene().Spawn(tpl, tilePos + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+  ++spawnedCount;
+  bool counted = false;
+  if (auto* le = zombie->GetInChildren<LivingEntity>(true)) {
+    counted = true;
+    Listen(le->OnDeath, [this] {
+      --liveZombies;
+      OnEnemyDeath();
+    });
+  }
+  if (!counted) --liveZombies;
+  if (auto* z = zombie->GetInChildren<Spawnable>(true)) {
+    AddDiffcultData(*z);
+    Wave& w = currentWave();
+    z->SetCharacteristics(w.moveSpeed, w.hitsToKillPlayer, health, w.skinColor);
+  }
+  if (zombieRiseSounds) scene().Spawn(zombieRiseSounds, tilePos, Quat(1, 0, 0, 0));
+}
+
+void Spawner::BossApear(int stage) {
+  if (zombieRiseSounds) scene().Spawn(zombieRiseSounds);
+  const int idx = stage - 1;
+  if (idx < 0 || idx >= static_cast<int>(stageBoss.size()) || !stageBoss[idx]) {
+    Log::Warn("spawner: no boss template for stage ", stage);
+    // Nothing will report this death; count it so the level can still end.
+    OnEnemyDeath();
+    return;
+  }
+  Node* boss = scene().Spawn(stageBoss[idx]);
+  ++spawnedCount;
+  const int level = PlayerState::playerLvStatic;
+  health = currentWave().enemyHealth + static_cast<float>(level);
+  if (auto* z = boss->GetInChildren<Spawnable>(true)) {
+    damage = z->GetDamage() + 4.f * static_cast<float>(level);
+    z->SetDamage(damage);
+  }
+}
+
+void Spawner::OnEnemyDeath() {
+  enemiesRemainingAlive -= 1;
+  MenuState::fpqpf += 1;
+  dieNum += 1;
+  if (enemiesRemainingAlive <= 0) NextWave();
+}
+
+void Spawner::OnPlayerDeath() {
+  isDisabled = true;
+  if (result == "running") {
+    result = "failed";
+    endTime = Now();
+  }
+}
+
+double Spawner::PlayTime() const { return (endTime >= 0 ? endTime : Now()) - startTime; }
+
+void Spawner::ResetPlayerPosition() {
+  if (!playerT) return;
+  MapGenerator* m = map.Get();
+  Node* tile = m ? m->GetTileFromPosition(Vec3(0)) : nullptr;
+  const Vec3 p = (tile ? tile->Position() : Vec3(0)) + Vec3(0, 1, 0);
+  if (auto* rb = playerT->Get<Rigidbody>()) rb->MovePosition(p);
+  else playerT->SetPosition(p);
+}
+
+}  // namespace ds
