@@ -7,6 +7,7 @@
 #include "hud/HudServices.h"
 #include "hud/Notice.h"
 #include "hud/PauseMessageFace.h"
+#include "level/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "menu/MenuState.h"
 #include "platform/core/Engine.h"
@@ -148,6 +149,8 @@ void GameUI::OnCreate() {
     else Log::Info("rewarded video: no advertising controller connected");
   });
   if (texts.empty()) texts.assign(9, "");
+  // The spawner stops placing zombies once the level has ended here.
+  LevelHooks::levelStopped = [] { return GameUI::playStopState; };
   // Before the spawner starts: its first wave is announced during its own start-up.
   link_ = FindLevelLink(scene());
   if (link_.onNewWave) Listen(*link_.onNewWave, [this](int w) { OnNewWave(w); });

@@ -15,7 +15,7 @@ struct Shot {
 };
 
 TEST(HudDraw, PlayPauseAndEndScreens) {
-  for (Shot shot : {Shot{1280, 720}, Shot{2340, 1080}}) {
+  for (Shot shot : {Shot{1280, 720}, Shot{1560, 720}}) {
     test::GlContext gl(shot.w, shot.h);
     if (!gl.ok()) GTEST_SKIP() << "no offscreen GL context";
     test::HudFixture f;
