@@ -1,5 +1,6 @@
 #include "hud/GameUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -206,6 +207,8 @@ void GameUI::OnFixedStep() {
     }
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
+  // An overkill leaves health below 0: the bar empties instead of growing the wrong way.
+  h = std::max(h, 0.f);
   if (Node* bar = healthBar.Get()) bar->localScale = {h, 1, 1};
   if (!playStopState) playTime += time().fixedDeltaTime;
   SurvivalTimeUI(0, playTime);

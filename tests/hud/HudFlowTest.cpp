@@ -40,6 +40,9 @@ TEST(Hud, ScoreHealthAndClockEveryStep) {
   f.player->TakeDamage(5);
   f.e.Frames(2);
   EXPECT_FLOAT_EQ(bar->localScale.x, 0.5f);
+  f.player->TakeDamage(20);  // an overkill: the bar empties, it does not flip
+  f.e.Frames(2);
+  EXPECT_FLOAT_EQ(bar->localScale.x, 0.f);
   // Once the soldier's node is gone the bar reads 0.
   f.e.scene().Remove(&f.player->node());
   f.e.Frames(2);
@@ -79,9 +82,9 @@ TEST(Hud, WaveBannerTextsAndSlide) {
     f.spawner.waves = {WaveInfo{c.infinite, c.count}};
     f.Start();
     f.spawner.onNewWave.Raise(1);
-    EXPECT_EQ(f.Str("Canvas/NewWaveBanner/Title"), c.title);
-    EXPECT_EQ(f.Str("Canvas/NewWaveBanner/Count"), c.countText);
-    auto y = [&] { return f.At("Canvas/NewWaveBanner")->localPosition.y; };
+    EXPECT_EQ(f.Str("Canvas/BannerWindow/NewWaveBanner/Title"), c.title);
+    EXPECT_EQ(f.Str("Canvas/BannerWindow/NewWaveBanner/Count"), c.countText);
+    auto y = [&] { return f.At("Canvas/BannerWindow/NewWaveBanner")->localPosition.y; };
     EXPECT_FLOAT_EQ(y(), -120.f);
     f.e.Seconds(1.0);  // 0.5 s wait, 0.4 s slide
     EXPECT_FLOAT_EQ(y(), -250.f);
@@ -97,7 +100,7 @@ TEST(Hud, KoreanTextsFollowTheLanguageFlag) {
   Language::SetKorean(true);
   f.Start();
   f.spawner.onNewWave.Raise(1);
-  EXPECT_EQ(f.Str("Canvas/NewWaveBanner/Title"), "- 창고침투 -");
+  EXPECT_EQ(f.Str("Canvas/BannerWindow/NewWaveBanner/Title"), "- 창고침투 -");
   f.gui->GamePause(0);
   EXPECT_EQ(f.Str("Canvas/MessageWin/Info"), "일시정지");
 }

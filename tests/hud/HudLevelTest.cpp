@@ -25,8 +25,8 @@ TEST(HudWithLevel, AStageLevelFromBannerToEndScreen) {
   }, "Game", 2);
   t.Frames(1);
   auto text = [&](const char* path) { return t.scene().FindByPath(path)->Get<Text>()->text; };
-  EXPECT_EQ(text("Canvas/NewWaveBanner/Title"), "- Warhouse -");
-  EXPECT_EQ(text("Canvas/NewWaveBanner/Count"), "Zombies : " + FormatThousands(count));
+  EXPECT_EQ(text("Canvas/BannerWindow/NewWaveBanner/Title"), "- Warhouse -");
+  EXPECT_EQ(text("Canvas/BannerWindow/NewWaveBanner/Count"), "Zombies : " + FormatThousands(count));
   for (int s = 0; s < 150 && !GameUI::playStopState; ++s) {
     t.Seconds(1);
     for (auto* z : t.scene().FindAll<PlaceholderZombie>())

@@ -68,10 +68,12 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
 namespace {
 void HitWalk(const Node& n, Vec2 p, Node*& best) {
   if (!n.IsShownSelf()) return;
+  auto* rt = n.Get<RectTransform>();
+  // Outside a mask nothing below it can be hit.
+  if (n.Get<RectMask>() && rt && rt->laidOut && !rt->canvasRect.Contains(p)) return;
   for (auto& c : n.Components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->raycastTarget || !g->enabled()) continue;
-    auto* rt = n.Get<RectTransform>();
     if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && rt->canvasRect.Contains(p)) best = const_cast<Node*>(&n);
     break;
   }

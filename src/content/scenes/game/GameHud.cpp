@@ -166,12 +166,14 @@ void BuildGameHud(Scene& scene) {
   Node& medical = b.IconButton(canvas, "Button Medical", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
   b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
 
-  // The wave banner: rests just above the top edge and slides down into view.
-  Node& banner = MakeRect(scene, canvas, "NewWaveBanner", {{0.5f, 1}, {0.5f, 1}, {0.5f, -1.2f}, {0, -120}, {760, 100}});
+  // The wave banner slides down into a window under the top row, which clips it while it rests.
+  Node& bannerWindow = MakeRect(scene, canvas, "BannerWindow", At({0.5f, 1}, {0, -100}, {700, 140}, {0.5f, 1}));
+  bannerWindow.Add<RectMask>();
+  Node& banner = MakeRect(scene, bannerWindow, "NewWaveBanner", {{0.5f, 1}, {0.5f, 1}, {0.5f, -1.2f}, {0, -120}, {680, 100}});
   b.Img(banner, art::kBand, Vec4(1));
   gui.newWaveBanner = &banner;
-  gui.newWaveTitle = &b.Txt(banner, "Title", At({0.5f, 1}, {0, -30}, {740, 50}), "", 40, TextAnchor::MiddleCenter, kAccent);
-  gui.newWaveEnemyCount = &b.Txt(banner, "Count", At({0.5f, 0}, {0, 28}, {740, 40}), "", 28);
+  gui.newWaveTitle = &b.Txt(banner, "Title", At({0.5f, 1}, {0, -32}, {660, 50}), "", 34, TextAnchor::MiddleCenter, kAccent);
+  gui.newWaveEnemyCount = &b.Txt(banner, "Count", At({0.5f, 0}, {0, 28}, {660, 40}), "", 28);
 
   // The fade plane: over the HUD, under the end screen.
   Node& fade = MakeFill(scene, canvas, "FadePlan");
