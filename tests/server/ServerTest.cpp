@@ -291,7 +291,7 @@ TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
 
 TEST(Server, BadOptionsExitWithTwoAndSayWhy) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"},
+      {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"}, {"--bind", "my host"},
       {"--log-file", "/nonexistent-dir/for/sure/log.txt"},
   };
   for (const auto& extra : cases) {
