@@ -1,8 +1,11 @@
 #include "player/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "menu/MenuState.h"
 #include "platform/core/Node.h"
@@ -13,6 +16,7 @@
 #include "player/Gun.h"
 #include "player/Layers.h"
 #include "player/Player.h"
+#include "player/PlayerController.h"
 #include "player/Projectile.h"
 
 namespace ds {
@@ -33,12 +37,15 @@ bool InSight(Scene& scene, Vec3 from, Vec3 to) {
   return !hit || !hit->node || hit->node->tag != "Obstacle";
 }
 
-// A stick value that makes the third-person soldier turn toward `want` (world, flat).
-Vec2 TurnStick(const Node& player, Vec2 want) {
+// A stick value that makes the third-person soldier turn toward `want` (world, flat). The aim
+// pad turns by a fixed step each frame, left unless the knob is right of centre; once on target
+// the bot turns right and left on alternate frames so the aim holds while it fires.
+Vec2 TurnStick(const Node& player, Vec2 want, std::uint64_t frame) {
   const Vec3 f = player.Forward();
   const float cross = f.z * want.x - f.x * want.y;  // > 0: the target is to the right
   const float dot = f.x * want.x + f.z * want.y;
-  const float side = std::abs(cross) < 0.05f && dot > 0 ? 0.f : (cross >= 0 ? 1.f : -1.f);
+  float side = cross >= 0 ? 1.f : -1.f;
+  if (dot > 0 && std::abs(cross) < 0.06f) side = frame % 2 ? 1.f : -1.f;
   return {side * 0.9f, 0.45f};
 }
 
@@ -54,7 +61,12 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     return;
   }
   const Vec3 me = playerNode->Position();
-  const Vec3 chest = me + Vec3(0, 1.2f, 0);
+  // Sight lines from the muzzle: what blocks a bullet blocks the bot's aim.
+  auto* gunCtl = playerNode->Get<GunController>();
+  const Gun* held = gunCtl && gunCtl->equippedGun ? gunCtl->equippedGun.Get() : nullptr;
+  const Vec3 chest = held && !held->projectileSpawn.empty() && held->projectileSpawn[0]
+                         ? Vec3(me.x, held->projectileSpawn[0]->Position().y, me.z)
+                         : me + Vec3(0, 1.2f, 0);
 
   // Threats and the target.
   Vec2 away(0);
@@ -71,45 +83,62 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
       ++nearCount;
     }
     if (dist < settings.grenadeRadius) ++crowd;
-    if (dist < settings.aimRange && dist < best && InSight(scene, chest, z->Position() + Vec3(0, 1, 0))) {
+    if (dist < settings.aimRange && dist < best && InSight(scene, chest, Vec3(z->Position().x, chest.y, z->Position().z))) {
       best = dist;
       target = z;
     }
   }
 
-  // Live grenades: keep out of their blast.
-  for (Grenade* g : scene.FindAll<Grenade>()) {
-    const Vec2 d = Flat(me - g->node().Position());
-    const float dist = std::max(glm::length(d), 0.1f);
-    if (dist < Grenade::kRadius + 2) away += d / dist * 3.f;
-  }
-
-  // Walls and boxes: a short look in eight directions; a near hit pushes back.
-  for (int i = 0; i < 8; ++i) {
-    const float a = glm::radians(45.f * static_cast<float>(i));
-    const Vec3 dir(std::sin(a), 0, std::cos(a));
-    if (auto hit = Physics::Raycast(scene, me + Vec3(0, 0.6f, 0), dir, 1.6f, layers::kShotMask, false))
-      away -= Flat(dir) * (1.6f - hit->distance) * 0.8f;
-  }
-
-  Vec2 move = away;
+  // Where to go: sixteen headings, each scored by the room ahead, the zombies near where it
+  // leads, live grenades, a drop item or the middle of the warehouse when it is safe, and the
+  // last heading (no zig-zag). It never stands still: standing is camping, and campers get
+  // zombies spawned on their own tile.
+  auto* controller = playerNode->Get<PlayerController>();
+  Vec2 pull(0);
   if (nearCount == 0) {
-    // Safe: go for the nearest drop item, else drift toward the middle of the warehouse.
-    Vec2 pull(0);
     float nearest = settings.pickupRadius;
     for (auto& root : scene.Roots()) {
       if (root->name != "DropItem" || !root->IsShown() || root->IsRemoving()) continue;
       const Vec2 d = Flat(root->Position() - me);
       if (glm::length(d) < nearest) {
         nearest = glm::length(d);
-        pull = d;
+        pull = glm::normalize(d + Vec2(1e-4f, 0));
       }
     }
-    if (pull == Vec2(0) && glm::length(Flat(me)) > 3) pull = -Flat(me) * 0.2f;
-    move += pull;
   }
-  if (glm::length(move) < 0.05f) move = Vec2(0);
-  else move = glm::normalize(move);
+  if (pull == Vec2(0) && glm::length(Flat(me)) > 2) pull = -glm::normalize(Flat(me)) * 0.4f;
+  std::vector<Vec3> grenades;
+  for (Grenade* g : scene.FindAll<Grenade>()) grenades.push_back(g->node().Position());
+
+  Vec2 move(0);
+  float bestScore = -std::numeric_limits<float>::max();
+  for (int i = 0; i < 16; ++i) {
+    const float a = glm::radians(22.5f * static_cast<float>(i));
+    const Vec2 dir(std::sin(a), std::cos(a));
+    float room = 0;
+    for (int k = 1; k <= 3; ++k) {
+      if (controller && controller->Blocked(me + Vec3(dir.x, 0, dir.y) * (0.7f * static_cast<float>(k)))) break;
+      room += 1;
+    }
+    if (room == 0) continue;
+    const Vec2 ahead = Flat(me) + dir * 1.5f;
+    float threat = 0;
+    for (Node* z : scene.FindAllWithTag("enemy")) {
+      if (z->IsRemoving()) continue;
+      const float d = glm::length(Flat(z->Position()) - ahead);
+      if (d < settings.dangerRadius + 2) threat += 1.f / std::max(d, 0.3f);
+    }
+    for (const Vec3& g : grenades) {
+      const float d = glm::length(Flat(g) - ahead);
+      if (d < Grenade::kRadius + 1.5f) threat += 4.f / std::max(d, 0.3f);
+    }
+    const float score = room * 0.6f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, lastMove) * 0.35f +
+                        glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
+    if (score > bestScore) {
+      bestScore = score;
+      move = dir;
+    }
+  }
 
   Vec2 aim(0);
   if (target) aim = glm::normalize(Flat(target->Position() - me) + Vec2(1e-4f, 0));
@@ -126,14 +155,15 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   }
 
   if (MenuState::viewMode == 1) {
-    // Behind the soldier the pads walk forward and turn: turn to the target, back off danger.
+    // Behind the soldier the move pad walks forward and back, the aim pad turns and fires: face
+    // the target, and step forward or back as the way out allows.
+    const Vec3 f3 = playerNode->Forward();
+    const Vec2 f(f3.x, f3.z);
     const Vec2 want = target ? Flat(target->Position() - me) : move;
     Vec2 moveStick(0);
-    if (move != Vec2(0)) {
-      const Vec3 f = playerNode->Forward();
-      moveStick = {0, glm::dot(Vec2(f.x, f.z), move) >= 0 ? 1.f : -1.f};
-    }
-    Sticks(moveStick, want != Vec2(0) && aim != Vec2(0) ? TurnStick(*playerNode, glm::normalize(want)) : Vec2(0));
+    if (move != Vec2(0)) moveStick = {0, glm::dot(f, move) >= 0 ? 1.f : -1.f};
+    const bool turn = want != Vec2(0) && (aim != Vec2(0) || !target);
+    Sticks(moveStick, turn ? TurnStick(*playerNode, glm::normalize(want), time.frameCount) : Vec2(0));
   } else {
     Sticks(move, aim);
   }

@@ -144,7 +144,9 @@ Routine Player::Penetration() {
       characterBody->SetPosition(characterBody->Position() - Vec3(0, fallSpeed * time().deltaTime, 0));
       co_await NextFrame();
     }
-    if (characterBody) characterBody->SetPosition({p.x, 0, p.z});
+    // Where the soldier stands now: it may have walked while the body fell.
+    const Vec3 now = node().Position();
+    if (characterBody) characterBody->SetPosition({now.x, 0, now.z});
   }
   co_await Seconds(0.4);
   if (shaft) shaft = scene().FindByPath("Quad Gradi");
