@@ -192,7 +192,14 @@ void JoystickCtrl::OnFrame() { RouteTouches(); }
 // names its pad): down and drag call Move / LookAtDir, the release End / LookAtDirEnd and the
 // trigger release.
 void JoystickCtrl::RouteTouches() {
-  auto padOpen = [this](int i) { return !_padNodes[i] || _padNodes[i]->IsShown(); };
+  // Once the level has ended the HUD has let both pads go; nothing may press them again.
+  if (!InputTouch::inputState) {
+    bound_.clear();
+    return;
+  }
+  // A hidden pad takes no finger; a device's virtual touch still drives it (the pads are hidden
+  // while a gamepad plays).
+  auto padOpen = [this](int i, const Touch& t) { return t.pad >= 0 || !_padNodes[i] || _padNodes[i]->IsShown(); };
   std::map<int, int> seen;
   bool pressed[2] = {false, false};
   bool released[2] = {false, false};
@@ -206,7 +213,7 @@ void JoystickCtrl::RouteTouches() {
       for (int i = 0; i < 2; ++i)
         if (_joypads[i].Contains(t.position)) pad = i;
     }
-    if (pad < 0 || pad > 1 || !padOpen(pad)) continue;
+    if (pad < 0 || pad > 1 || !padOpen(pad, t)) continue;
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       if (it != bound_.end() || t.pad >= 0) released[pad] = true;
       continue;

@@ -150,13 +150,19 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   EXPECT_EQ(r.t.engine->time().timeScale, 1);
 }
 
-TEST(Pads, WithSamplingOffTouchesKeepTheirLastPositions) {
+TEST(Pads, AfterTheLevelEndsTouchesKeepTheirLastPositionsAndPressNothing) {
   PadRig r;
   r.Touches({{{100, 100}, P::Began}});
+  // The level ends: sampling stops and the HUD lets the pads go.
   InputTouch::inputState = false;
+  r.pads->End();
+  r.pads->LookAtDirEnd();
   r.Touches({{{300, 300}, P::Moved}});
   EXPECT_FALSE(r.in->_touchOne);
   EXPECT_EQ(r.in->touchPosition[0], Vec2(100, 100));
+  r.Touches({{{1100, 200}, P::Began}, {{200, 300}, P::Began}});
+  EXPECT_EQ(r.pc->velocity, Vec3(0));  // nothing presses the pads again
+  EXPECT_FALSE(r.pads->_gunShootState);
 }
 
 }  // namespace

@@ -23,17 +23,16 @@ Node& FindOrCreate(Scene& scene, const char* path, const char* name) {
   return scene.CreateNode(name);
 }
 
+// The scene's look may bring its own third-person camera (which follows the soldier by itself);
+// without one, a camera rides behind the soldier's shoulder.
 Node& ThirdPersonCamera(Scene& scene, Node& player) {
-  Node* cam = scene.FindByPath("Camera_player");
-  if (!cam) {
-    cam = &scene.CreateNode("Camera_player");
-    cam->Add<Camera>().depth = 1;
-    cam->Hide();
-  }
-  cam->SetParent(&player, false);
-  cam->localPosition = {0, 3.2f, -4.5f};
-  cam->SetLocalEulerAngles({18, 0, 0});
-  return *cam;
+  if (Node* cam = scene.FindByPath("Camera_player")) return *cam;
+  Node& cam = scene.CreateNode("Camera_player", &player);
+  cam.Add<Camera>().depth = 1;
+  cam.localPosition = {0, 3.2f, -4.5f};
+  cam.SetLocalEulerAngles({18, 0, 0});
+  cam.Hide();
+  return cam;
 }
 
 Node& TopDownCamera(Scene& scene) {
