@@ -164,6 +164,7 @@ std::shared_ptr<Request> PostForm(const std::string& url, const Form& fields, Po
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
+  if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "deadstock/" DS_VERSION);
 
   if (curl_multi_add_handle(pool.multi, easy) != CURLM_OK) {

@@ -26,6 +26,8 @@ struct PostOptions {
   double connectSeconds = 5;     // reaching the server
   double totalSeconds = 10;      // the whole exchange
   std::size_t maxBytes = 1 << 20;  // the answer's body
+  // https: certificates are always checked; this adds a CA bundle to trust (a private server's).
+  std::string caFile;
 };
 
 // Filled in by the pool; read it on the main thread only.
