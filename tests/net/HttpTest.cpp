@@ -32,6 +32,17 @@ class LoopbackServer {
     server_.Post("/huge", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(256 * 1024, 'x'), "text/plain");
     });
+    // No length given up front: the cap has to stop it while it streams.
+    server_.Post("/stream", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 512 * 1024) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(8192, 'y');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     server_.Post("/teapot", [](const httplib::Request&, httplib::Response& res) {
       res.status = 503;
       res.set_content("busy", "text/plain");
@@ -115,6 +126,7 @@ TEST(FormPost, FailuresEndDoneButNeverOk) {
       {"server error", server.Url("/teapot"), {}, 503, "503"},
       {"past the deadline", server.Url("/slow"), quick, 0, "timed out"},
       {"past the size cap", server.Url("/huge"), capped, 200, "larger than 65536"},
+      {"streamed past the size cap", server.Url("/stream"), capped, 200, "larger than 65536"},
       {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", {}, 0, ""},
       {"other scheme", "file:///etc/passwd", {}, 0, "only http"},
   };
