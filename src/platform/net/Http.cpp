@@ -201,7 +201,10 @@ void CancelAll() {
   pool.multi = nullptr;
 }
 
-void InstallNet(Engine& engine) { engine.AddSystem(&g_system); }
+void InstallNet(Engine& engine) {
+  GlobalInit();  // at start-up, not in the frame of the first post (about a millisecond)
+  engine.AddSystem(&g_system);
+}
 
 void RemoveNet(Engine& engine) {
   engine.RemoveSystem(&g_system);
