@@ -49,6 +49,14 @@ class LineLog {
       error = "cannot open the log file " + path + ": " + std::strerror(errno);
       return false;
     }
+    // A file that was just made must also be in its folder after a crash.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
     return true;
   }
   ~LineLog() {
