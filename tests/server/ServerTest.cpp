@@ -293,6 +293,43 @@ TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
   net::RemoveNet(*t.engine);
 }
 
+// A loopback port that nothing listens on right now.
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(Server, WithServerRunsTheCommandBesideItAndStopsItAfter) {
+  const fs::path root = fs::path(DS_TEST_DATA).parent_path().parent_path();
+  const fs::path dir = fs::temp_directory_path() / ("ds-with-server-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const int port = FreePort();
+  // The command asks for the date and exits with 7; the wrapper hands that code back.
+  const std::string probe = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
+                            " && printf 'POST /date HTTP/1.1\\r\\nHost: x\\r\\nContent-Type: "
+                            "application/x-www-form-urlencoded\\r\\nContent-Length: 9\\r\\nConnection: "
+                            "close\\r\\n\\r\\ntest=test' >&3 && cat <&3 > '" + (dir / "answer").string() + "'; exit 7";
+  const std::string cmd = "DS_SERVER_BIN='" + kServer + "' DS_SERVER_PORT=" + std::to_string(port) +
+                          " XDG_DATA_HOME='" + dir.string() + "' '" + (root / "scripts/with-server").string() +
+                          "' bash -c \"" + probe + "\" >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  const std::string answer = ReadFile(dir / "answer");
+  EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  EXPECT_TRUE(answer.ends_with(LocalMMdd())) << answer;
+  // Gone once the command ended.
+  EXPECT_LT(Connect(port), 0);
+  fs::remove_all(dir);
+}
+
 TEST(Server, BadOptionsExitWithTwoAndSayWhy) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"}, {"--bind", "my host"},
