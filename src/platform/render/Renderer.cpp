@@ -343,7 +343,7 @@ void SetInstanceAttribs(GLintptr offset) {
 
 }  // namespace
 
-Vec3 Image::At(int x, int y) const {
+Vec3 RgbImage::At(int x, int y) const {
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.f;
 }
@@ -833,8 +833,8 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   RunOverlayPasses(scene, w, h);
 }
 
-Image Renderer::Capture() const {
-  Image img;
+RgbImage Renderer::Capture() const {
+  RgbImage img;
   const Impl& m = *impl_;
   if (!m.ok || m.lastW < 1 || m.lastH < 1) return img;
   img.width = m.lastW;
