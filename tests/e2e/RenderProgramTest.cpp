@@ -52,7 +52,7 @@ TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
   const std::string png = dir + "ds_e2e_game.png";
   std::remove(png.c_str());
   const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
-                      png + " --data-dir " + dir + "ds_e2e_render 2>&1");
+                      png + " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
   int w = 0, h = 0;
@@ -68,7 +68,7 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
   const std::string png = dir + "ds_e2e_late.png";
   std::remove(png.c_str());
   const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --frames 3 --window 400x240 --screenshot-at 50:" +
-                      png + " --data-dir " + dir + "ds_e2e_render 2>&1");
+                      png + " --data-dir " + dir + "ds_e2e_render_late 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("before 50"), std::string::npos) << r.out;
   EXPECT_GT(DistinctColours(png), 1);
@@ -77,7 +77,7 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
 
 TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
   const ProcRun r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame + " --seconds 1 --data-dir " +
-                      testing::TempDir() + "ds_e2e_render 2>&1");
+                      testing::TempDir() + "ds_e2e_render_nodisplay 2>&1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -89,7 +89,7 @@ TEST(RenderProgram, UnderXvfbTheWindowDrawsTheSame) {
   std::remove(png.c_str());
   const ProcRun r = Shell("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                       " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png + " --data-dir " +
-                      testing::TempDir() + "ds_e2e_render 2>&1");
+                      testing::TempDir() + "ds_e2e_render_xvfb 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_GT(DistinctColours(png), 16);
   std::remove(png.c_str());
