@@ -152,6 +152,29 @@ TEST(Hud, PauseStopsTheGameAfterSixTenthsAndResumes) {
   EXPECT_EQ(f.banner.back(), "hide");
 }
 
+// Keys and a gamepad reach the windows' buttons through the focus; covered controls are skipped.
+TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
+  HudFixture f;
+  f.Start();
+  f.e.Seconds(0.6);
+  Canvas* canvas = f.e.scene().Find<Canvas>();
+  f.gui->GamePause(0);
+  f.e.Seconds(0.7);  // stopped now
+  ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {1, 0}));
+  EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Resume"));  // the first reachable one
+  ui::MoveFocus(f.e.scene(), {1, 0});
+  EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Quit"));
+  ui::MoveFocus(f.e.scene(), {-1, 0});
+  ASSERT_TRUE(ui::SubmitFocus(f.e.scene()));  // Resume
+  EXPECT_FALSE(f.Shown("Canvas/PauseUI"));
+  // In play the pause button and the item buttons are reachable; after a clear only the end screen's.
+  f.spawner.stageClear.Raise(1);
+  f.e.Seconds(1.2);
+  std::vector<std::string> names;
+  for (Node* n : canvas->ReachableControls()) names.push_back(n->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Button Retry", "Button Menu"}));
+}
+
 TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   HudFixture f;
   f.Start();

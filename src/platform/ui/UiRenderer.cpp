@@ -276,6 +276,20 @@ void ApplyClip(Batch& batch, const Clip& clip) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
+// The keyboard and gamepad focus: a bright frame around the control.
+void DrawFocusFrame(Batch& batch, const UiRect& r, float pxPerUnit) {
+  batch.Use(g_gpu.white, false);
+  const float t = std::max(2.f, 4.f * pxPerUnit), o = t;
+  const Vec4 c{1, 1, 1, 1};
+  const Vec2 a = r.min - Vec2(o), b = r.max + Vec2(o);
+  batch.Rect(a, {b.x, a.y + t}, {0, 0}, {1, 1}, c);
+  batch.Rect({a.x, b.y - t}, b, {0, 0}, {1, 1}, c);
+  batch.Rect({a.x, a.y + t}, {a.x + t, b.y - t}, {0, 0}, {1, 1}, c);
+  batch.Rect({b.x - t, a.y + t}, {b.x, b.y - t}, {0, 0}, {1, 1}, c);
+}
+
+const Node* g_focus = nullptr;  // the focused control of the canvas being drawn
+
 void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (!n.IsShownSelf()) return;
   Clip inner = clip;
@@ -288,6 +302,7 @@ void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
       if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
       else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, px, pxPerUnit, rt->canvasAlpha);
     }
+    if (&n == g_focus) DrawFocusFrame(batch, px, pxPerUnit);
     if (auto* mask = n.Get<RectMask>(); mask && mask->enabled()) {
       inner.px = clip.on ? UiRect{glm::max(clip.px.min, px.min), glm::min(clip.px.max, px.max)} : px;
       inner.px.max = glm::max(inner.px.max, inner.px.min);
@@ -327,6 +342,7 @@ void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
   for (Canvas* c : canvases) {
     c->Layout(Vec2(static_cast<float>(widthPx), static_cast<float>(heightPx)));
     const Node& root = c->node();
+    g_focus = c->focused();
     for (size_t i = 0; i < root.ChildCount(); ++i) DrawNode(batch, *root.Child(i), c->scaleFactor(), Clip{});
   }
   batch.Flush();
