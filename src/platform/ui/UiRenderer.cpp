@@ -231,7 +231,9 @@ void DrawImage(Batch& batch, const Image& img, const UiRect& r, float pxPerUnit,
       batch.Rect({xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]}, {us[xi + 1], vs[yi]}, c);
 }
 
-void DrawText(Batch& batch, const Text& text, const UiRect& r, float pxPerUnit, float alpha) {
+// Texts are laid out at the canvas's own scale and then carried through the element's scales, so a
+// panel that animates its scale does not rasterise its glyphs at a new size every frame.
+void DrawText(Batch& batch, const Text& text, const RectTransform& rt, float scale, float alpha) {
   if (text.text.empty()) return;
   TextStyle st;
   st.fontSize = text.fontSize;
@@ -240,18 +242,23 @@ void DrawText(Batch& batch, const Text& text, const UiRect& r, float pxPerUnit, 
   st.lineSpacing = text.lineSpacing;
   st.italic = text.italic;
   st.wrap = text.wrap;
-  const TextLayout lay = LayoutText(text.text, st, r, pxPerUnit);
+  const UiRect local{rt.localRect.min * scale, rt.localRect.max * scale};
+  const TextLayout lay = LayoutText(text.text, st, local, scale);
+  const UiTransform& m = rt.toCanvas;
+  if (m.scale.x == 0 || m.scale.y == 0) return;
+  auto place = [&](Vec2 p) { return m.Apply(p / scale) * scale; };
   auto emit = [&](Vec2 offset, Vec4 c) {
     for (const GlyphQuad& q : lay.quads) {
       batch.Use(PageTexture(q.page), true);
-      const Vec2 p[4] = {q.corner[0] + offset, q.corner[1] + offset, q.corner[2] + offset, q.corner[3] + offset};
+      const Vec2 p[4] = {place(q.corner[0]) + offset, place(q.corner[1]) + offset, place(q.corner[2]) + offset,
+                         place(q.corner[3]) + offset};
       batch.Quad(p, q.uvMin, q.uvMax, c);
     }
   };
   if (text.shadow) {
     Vec4 sc = text.shadowColor;
     sc.a *= alpha * text.color.a;
-    const float o = std::max(1.f, 0.08f * static_cast<float>(text.fontSize) * pxPerUnit * 0.25f);
+    const float o = std::max(1.f, 0.02f * static_cast<float>(text.fontSize) * scale * std::abs(m.scale.y));
     if (sc.a > 0.001f) emit({o, -o}, sc);
   }
   Vec4 c = text.color;
@@ -300,7 +307,7 @@ void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
     for (auto& c : n.Components()) {
       if (!c->enabled()) continue;
       if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
-      else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, px, pxPerUnit, rt->canvasAlpha);
+      else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, *rt, scale, rt->canvasAlpha);
     }
     if (&n == g_focus) DrawFocusFrame(batch, px, pxPerUnit);
     if (auto* mask = n.Get<RectMask>(); mask && mask->enabled()) {
