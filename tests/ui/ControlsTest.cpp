@@ -85,6 +85,8 @@ TEST(Button, TopmostElementTakesThePressAndNonTargetsLetItThrough) {
     label.Add<Text>().text = "not a target";
   });
   f.e.Frames(1);
+  EXPECT_TRUE(ui::IsOverControl(f.e.scene(), Vec2(175, 130) * 1.5f));
+  EXPECT_FALSE(ui::IsOverControl(f.e.scene(), Vec2(600, 600) * 1.5f));
   Tap(f.e, Vec2(175, 130) * 1.5f);  // both buttons lie under this point
   Tap(f.e, Vec2(120, 130) * 1.5f);  // only the lower one
   EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Press:2", "Press:1"}));
@@ -171,6 +173,7 @@ TEST(PointerTarget, TwoFingersOnTwoPadsEachGetTheirOwnDownDragUp) {
     t.phase = ph;
     return t;
   };
+  EXPECT_FALSE(ui::IsOverControl(f.e.scene(), {100, 100}));  // a pad is not a control to click
   Input::SetTouches({touch(3, {1100, 100}, TouchPhase::Began), touch(5, {100, 100}, TouchPhase::Began)});
   f.e.Frames(1);
   EXPECT_TRUE(move->held());

@@ -263,6 +263,17 @@ Canvas* FocusCanvas(Scene& scene) {
 }
 }  // namespace
 
+bool IsOverControl(Scene& scene, Vec2 screenPx) {
+  std::vector<Canvas*> all = scene.FindAll<Canvas>();
+  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
+  for (Canvas* c : all) {
+    if (!c->interactive || !c->HitTest(screenPx)) continue;
+    PointerHandler* h = c->HandlerAt(screenPx);
+    return h && !dynamic_cast<PointerTarget*>(h);  // the topmost canvas under the point decides
+  }
+  return false;
+}
+
 bool MoveFocus(Scene& scene, Vec2 dir) {
   Canvas* c = FocusCanvas(scene);
   return c && c->MoveFocus(dir);

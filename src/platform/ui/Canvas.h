@@ -93,6 +93,10 @@ Vec2 ScreenSize(const Node& node);
 bool MoveFocus(Scene& scene, Vec2 dir);
 bool SubmitFocus(Scene& scene);
 
+// True when a press at this screen point would work a button, slider or switch of any canvas of
+// the scene (pads do not count): the desktop mapping does not fire through a click on the HUD.
+bool IsOverControl(Scene& scene, Vec2 screenPx);
+
 // Builders for scene content.
 struct RectSpec {
   Vec2 anchorMin{0.5f};
