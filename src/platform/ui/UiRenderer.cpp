@@ -150,8 +150,22 @@ class Batch {
       alphaOnly_ = alphaOnly;
     }
   }
-  void Quad(const Vec2 p[4], Vec2 uvMin, Vec2 uvMax, const Vec4& c) {
-    // p: bottom-left, bottom-right, top-right, top-left; texture rows run top-down.
+  // A turn about a pivot (pixels) for what follows: an element's own rotation.
+  void SetTurn(float degrees, Vec2 pivot) {
+    const float r = glm::radians(degrees);
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    pivot_ = pivot;
+    turned_ = degrees != 0;
+  }
+  Vec2 Turn(Vec2 p) const {
+    if (!turned_) return p;
+    const Vec2 d = p - pivot_;
+    return pivot_ + Vec2(d.x * cos_ - d.y * sin_, d.x * sin_ + d.y * cos_);
+  }
+  void Quad(const Vec2 q[4], Vec2 uvMin, Vec2 uvMax, const Vec4& c) {
+    // q: bottom-left, bottom-right, top-right, top-left; texture rows run top-down.
+    const Vec2 p[4] = {Turn(q[0]), Turn(q[1]), Turn(q[2]), Turn(q[3])};
     const Vertex bl{p[0].x, p[0].y, uvMin.x, uvMax.y, c.r, c.g, c.b, c.a};
     const Vertex br{p[1].x, p[1].y, uvMax.x, uvMax.y, c.r, c.g, c.b, c.a};
     const Vertex tr{p[2].x, p[2].y, uvMax.x, uvMin.y, c.r, c.g, c.b, c.a};
@@ -174,6 +188,9 @@ class Batch {
 
  private:
   std::vector<Vertex> verts_;
+  float cos_ = 1, sin_ = 0;
+  Vec2 pivot_{0};
+  bool turned_ = false;
   GLuint tex_ = 0;
   bool alphaOnly_ = false;
 };
@@ -304,11 +321,16 @@ void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (rt && rt->laidOut) {
     const UiRect px{rt->canvasRect.min * scale, rt->canvasRect.max * scale};
     const float pxPerUnit = scale * std::abs(rt->toCanvas.scale.y);
+    // Drawn turned by the node's own z rotation (counter-clockwise), about its pivot; layout and
+    // hit tests stay upright.
+    const float turn = EulerFromQuat(n.localRotation).z;
+    batch.SetTurn(turn, px.min + px.Size() * rt->pivot);
     for (auto& c : n.Components()) {
       if (!c->enabled()) continue;
       if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
       else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, *rt, scale, rt->canvasAlpha);
     }
+    batch.SetTurn(0, Vec2(0));
     if (&n == g_focus) DrawFocusFrame(batch, px, pxPerUnit);
     if (auto* mask = n.Get<RectMask>(); mask && mask->enabled()) {
       inner.px = clip.on ? UiRect{glm::max(clip.px.min, px.min), glm::min(clip.px.max, px.max)} : px;

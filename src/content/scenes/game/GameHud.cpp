@@ -187,7 +187,11 @@ void BuildGameHud(Scene& scene) {
   UiClip beat;
   beat.name = "pulse";
   beat.loop = true;
-  beat.scale = {{0, {0.9f, 0.9f}}, {0.8f, {1.1f, 1.1f}}, {1.6f, {0.9f, 0.9f}}};
+  beat.length = 6.4f;
+  beat.scale = {{0, {0.9f, 0.9f}}, {0.8f, {1.1f, 1.1f}}, {1.6f, {0.9f, 0.9f}}, {2.4f, {1.1f, 1.1f}},
+                {3.2f, {0.9f, 0.9f}}, {4.0f, {1.1f, 1.1f}}, {4.8f, {0.9f, 0.9f}}, {5.6f, {1.1f, 1.1f}},
+                {6.4f, {0.9f, 0.9f}}};
+  beat.rotation = {{0, 0}, {6.4f, 60}};  // the rays repeat every 30 degrees
   pulse.AddClip(beat);
   pulse.playOnShow = true;
   wheel.Hide();
