@@ -173,6 +173,10 @@ TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
   std::vector<std::string> names;
   for (Node* n : canvas->ReachableControls()) names.push_back(n->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Button Retry", "Button Menu"}));
+  EXPECT_FALSE(ui::PressButton(f.e.scene(), "Canvas/Button Pause"));  // under the dimmed plane
+  EXPECT_TRUE(ui::PressButton(f.e.scene(), "Canvas/GameOverUI/Button Menu"));
+  f.e.Frames(1);
+  EXPECT_EQ(f.e.scene().name(), "Menu");
 }
 
 TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
@@ -268,6 +272,46 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
         EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x;
       }
   }
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+// The shop's 3D model steps aside while a notice is up in the Menu scene, and comes back after.
+class ItemModel : public Component {
+ public:
+  std::vector<int> calls;
+  void OnCreate() override {
+    RegisterOp("ShowItem3D", [this](const Arg& a) { calls.push_back(std::get<int>(a)); });
+  }
+};
+
+TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
+  test::TestEngine e;
+  std::vector<std::string> sounds;
+  HudServices::Clear();
+  HudServices::playSound2D = [&](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
+  MenuState::nowScene = 1;
+  Notice* notice = nullptr;
+  ItemModel* model = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    Node& panel = ui::MakeRect(s, canvas, "Notice", {});
+    notice = &panel.Add<Notice>();
+    notice->noticeText = &ui::MakeRect(s, panel, "Text", {}).Add<Text>();
+    model = &s.CreateNode("Item3D").Add<ItemModel>();
+    notice->item3D = &model->node();
+  }, "Menu", 1);
+  notice->ShowNotice(40, "Not enough coins", 0, 1);
+  EXPECT_EQ(model->calls, std::vector<int>{0});
+  e.Seconds(1.3);
+  EXPECT_FALSE(notice->node().IsShownSelf());
+  EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
+  HudServices::Clear();
 }
 
 }  // namespace

@@ -274,6 +274,17 @@ bool IsOverControl(Scene& scene, Vec2 screenPx) {
   return false;
 }
 
+bool PressButton(Scene& scene, const std::string& path) {
+  Node* n = scene.FindByPath(path);
+  Canvas* canvas = n ? n->GetInParent<Canvas>() : nullptr;
+  Button* b = n ? n->Get<Button>() : nullptr;
+  if (!canvas || !b) return false;
+  const auto reachable = canvas->ReachableControls();
+  if (std::find(reachable.begin(), reachable.end(), n) == reachable.end()) return false;
+  b->Click();
+  return true;
+}
+
 bool MoveFocus(Scene& scene, Vec2 dir) {
   Canvas* c = FocusCanvas(scene);
   return c && c->MoveFocus(dir);

@@ -97,6 +97,10 @@ bool SubmitFocus(Scene& scene);
 // the scene (pads do not count): the desktop mapping does not fire through a click on the HUD.
 bool IsOverControl(Scene& scene, Vec2 screenPx);
 
+// Clicks the button at `path` (from the scene root) as a finger would: only when it is reachable
+// (shown, interactable, not covered). For bots and scripted runs.
+bool PressButton(Scene& scene, const std::string& path);
+
 // Builders for scene content.
 struct RectSpec {
   Vec2 anchorMin{0.5f};
