@@ -322,7 +322,8 @@ void GameUI::GamePause(int mode) {
       StartRoutine(BannerState(true, 0.1f));
       break;
     case 1:
-      if (!MenuState::surivalMode) {
+      // Quitting from a pause opened over the end screen leaves the level's outcome as it ended.
+      if (!MenuState::surivalMode && !LevelAlreadyEnded("a quit's forfeit")) {
         MenuState::chanceState = false;
         MenuState::tempCG = "";
       }
