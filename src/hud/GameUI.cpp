@@ -171,7 +171,8 @@ void GameUI::OnStart() {
   if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
   if (HudServices::subscribeEnemyHit) hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
-  for (auto& pad : Joystic) ShowNode(pad, !Input::GamepadActive());
+  gamepadShown_ = Input::GamepadActive();
+  for (auto& pad : Joystic) ShowNode(pad, !gamepadShown_);
   if (Node* h = healthObj.Get()) {
     dx = h->localPosition.x;
     dy = h->localPosition.y;
@@ -215,9 +216,13 @@ void GameUI::OnFixedStep() {
 }
 
 void GameUI::OnFrame() {
-  // The on-screen pads give way to a gamepad, and stay down once the level has ended.
+  // The on-screen pads give way to a gamepad and come back with a touch; once the level has ended
+  // they stay down. Only a change of the flag moves them, so nothing else is overruled.
+  const bool gamepad = Input::GamepadActive();
+  if (gamepad == gamepadShown_) return;
+  gamepadShown_ = gamepad;
   if (padsAllowed_)
-    for (auto& pad : Joystic) ShowNode(pad, !Input::GamepadActive());
+    for (auto& pad : Joystic) ShowNode(pad, !gamepad);
 }
 
 void GameUI::SurvivalTimeUI(int num, float timeT) {
