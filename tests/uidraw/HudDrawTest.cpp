@@ -2,10 +2,10 @@
 // hud_*.png into the working directory for a look.
 #include <gtest/gtest.h>
 
-#include "HudFixture.h"
+#include "hud/HudFixture.h"
 #include "hud/Notice.h"
 #include "platform/render/Overlay.h"
-#include "ui/GlContext.h"
+#include "uidraw/GlContext.h"
 
 namespace ds {
 namespace {
