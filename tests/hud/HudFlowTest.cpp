@@ -195,17 +195,17 @@ TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
 TEST(Hud, PadsGiveWayToAGamepadAndStayDownAfterTheEnd) {
   HudFixture f;
   f.Start();
-  EXPECT_TRUE(f.Shown("Canvas/Joystick/MovePad"));
+  EXPECT_TRUE(f.Shown("Canvas/Pads/Move"));
   Input::SetGamepadActive(true);
   f.e.Frames(1);
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/MovePad"));
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
   Input::SetGamepadActive(false);
   f.e.Frames(1);
-  EXPECT_TRUE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_TRUE(f.Shown("Canvas/Pads/Aim"));
   f.spawner.stageClear.Raise(1);
   f.e.Frames(2);
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
 }
 
 TEST(Notice, SecondNoticeReplacesTheTextAndTheFirstTimerStillCloses) {
@@ -312,6 +312,42 @@ TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
   EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
   HudServices::Clear();
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+class SoldierOps : public Component {
+ public:
+  std::vector<std::string> calls;
+  void OnCreate() override {
+    RegisterOp("Grenade", [this] { calls.push_back("Grenade"); });
+    RegisterOp("Medical", [this] { calls.push_back("Medical"); });
+  }
+};
+
+TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080)}) {
+    test::HudFixture f;
+    Input::SetScreenSize(screen);
+    f.Start();
+    SoldierOps& ops = f.player->node().Add<SoldierOps>();
+    f.e.Seconds(0.6);  // the fade-in plane is gone
+    Canvas* canvas = f.e.scene().Find<Canvas>();
+    const float side = 0.42f * screen.y, margin = 0.05f * screen.y;
+    const UiRect move = canvas->ScreenRect(*f.At("Canvas/Pads/Move"));
+    const UiRect aim = canvas->ScreenRect(*f.At("Canvas/Pads/Aim"));
+    EXPECT_NEAR(move.min.x, margin, 0.5f);
+    EXPECT_NEAR(move.max.y, margin + side, 0.5f);
+    EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
+    EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.Tap("Canvas/GrenadeButton");
+    f.Tap("Canvas/MedicalButton");
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));
+  }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   // A second later the scene dims and the end screen is up; the pads are down and input is off.
   f.e.Seconds(1.1);
   EXPECT_TRUE(f.Shown("Canvas/GameOverUI"));
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/MovePad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
   EXPECT_FALSE(f.Shown("Canvas/Score"));
   EXPECT_FALSE(f.Shown("Canvas/HealthBar"));
   EXPECT_FALSE(f.inputState);
