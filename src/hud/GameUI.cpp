@@ -460,8 +460,12 @@ void GameUI::OnGameOver() {
 Routine GameUI::FadeWait(float waitTime) {
   if (HudServices::setInputState) HudServices::setInputState(false);
   // The pad controller on this node puts both knobs back and stops firing.
-  node().Send("End");
-  node().Send("LookAtDirEnd");
+  if (HudServices::releasePads) {
+    HudServices::releasePads(node());
+  } else {
+    node().Send("End");
+    node().Send("LookAtDirEnd");
+  }
   padsAllowed_ = false;
   for (auto& pad : Joystic) ShowNode(pad, false);
   co_await Seconds(waitTime);

@@ -9,6 +9,7 @@ std::function<void()> HudServices::hideBanner;
 std::function<void()> HudServices::showInterstitial;
 std::function<std::string(const std::string&)> HudServices::decode;
 std::function<void(bool)> HudServices::setInputState;
+std::function<void(Node&)> HudServices::releasePads;
 std::function<float(Node&)> HudServices::playerFullHealth;
 std::function<Subscription(std::function<void()>)> HudServices::subscribeEnemyHit;
 std::function<void()> HudServices::startRewardAd;
@@ -18,6 +19,7 @@ void HudServices::Clear() {
   showBanner = hideBanner = showInterstitial = nullptr;
   decode = nullptr;
   setInputState = nullptr;
+  releasePads = nullptr;
   playerFullHealth = nullptr;
   subscribeEnemyHit = nullptr;
   startRewardAd = nullptr;

@@ -23,6 +23,9 @@ struct HudServices {
   static std::function<std::string(const std::string&)> decode;
   // InputTouch.inputState: touch sampling allowed.
   static std::function<void(bool)> setInputState;
+  // JoystickCtrl.End() and LookAtDirEnd() of the pad controller on the HUD node; unset: the
+  // operations "End" and "LookAtDirEnd" are sent to that node.
+  static std::function<void(Node& hud)> releasePads;
   // Player.readDefaultHealth of the soldier's node; unset: the health first seen after its start.
   static std::function<float(Node& player)> playerFullHealth;
 

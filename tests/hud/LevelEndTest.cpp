@@ -97,6 +97,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   EXPECT_FALSE(f.Shown("Canvas/Score"));
   EXPECT_FALSE(f.Shown("Canvas/HealthBar"));
   EXPECT_FALSE(f.inputState);
+  EXPECT_EQ(f.padReleases, 1);
   EXPECT_EQ(f.At("Canvas/GameOverUI/Title")->Get<Image>()->sprite, c.title);
   f.e.Seconds(1.1);
   EXPECT_NEAR(f.At("Canvas/FadePlan")->Get<Image>()->color.a, 0.75f, 1e-3f);
