@@ -415,8 +415,12 @@ void GameUI::StageClear(int) {
 
 void GameUI::RequestClear(int) {
   if (LevelAlreadyEnded("a request clear")) return;
-  const std::string stored = Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), "");
-  const std::string record = HudServices::decode ? HudServices::decode(stored) : stored;
+  std::string record;
+  if (HudServices::decode) {
+    record = HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
+  } else if (LevelHooks::readRequestRecord) {
+    record = LevelHooks::readRequestRecord(MenuState::requestNowNumber);
+  }
   const std::vector<std::string> fields = Split(record, ':');
   if (fields.size() > 7) {
     MenuState::tempCG = Key(0) + fields[7];
