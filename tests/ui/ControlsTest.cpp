@@ -143,6 +143,15 @@ TEST(SliderAndSwitch, DragSetsTheValueAndAClickFlipsTheSwitch) {
   EXPECT_TRUE(check->IsShownSelf());
   Tap(f.e, {150, 330});
   EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Value:25", "Value:100", "Flip:1", "Flip:0"}));
+  // Keys: the slider first (it comes first), left lowers it, up moves on to the switch.
+  ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {0, 1}));
+  EXPECT_EQ(f.canvas->Get<Canvas>()->focused(), &slider->node());
+  ui::MoveFocus(f.e.scene(), {-1, 0});
+  EXPECT_NEAR(slider->value(), 0.9f, 1e-5f);
+  ui::MoveFocus(f.e.scene(), {0, 1});
+  EXPECT_EQ(f.canvas->Get<Canvas>()->focused(), &sw->node());
+  EXPECT_TRUE(ui::SubmitFocus(f.e.scene()));
+  EXPECT_TRUE(sw->isOn());
 }
 
 TEST(PointerTarget, TwoFingersOnTwoPadsEachGetTheirOwnDownDragUp) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <set>
 
@@ -196,6 +197,7 @@ std::vector<Node*> Canvas::ReachableControls() const {
     PointerHandler* h = nullptr;
     if (auto* b = n.Get<Button>()) h = b;
     else if (auto* sw = n.Get<Switch>()) h = sw;
+    else if (auto* sl = n.Get<Slider>()) h = sl;
     if (!h || !h->AcceptsPointer()) return;
     auto* rt = n.Get<RectTransform>();
     if (!rt || !rt->laidOut) return;
@@ -218,6 +220,13 @@ bool Canvas::MoveFocus(Vec2 dir) {
   }
   if (glm::length(dir) < 1e-6f) return true;
   const Vec2 d = glm::normalize(dir);
+  // Sideways on a focused slider moves its value a tenth of its range.
+  if (auto* slider = current->Get<Slider>(); slider && std::abs(d.x) > std::abs(d.y)) {
+    float step = (slider->maxValue - slider->minValue) * 0.1f;
+    if (slider->wholeNumbers) step = std::copysign(std::max(1.f, std::round(std::abs(step))), step);
+    slider->SetValue(slider->value() + (d.x > 0 ? step : -step));
+    return true;
+  }
   const Vec2 from = current->Get<RectTransform>()->canvasRect.Center();
   Node* best = nullptr;
   float bestScore = 0;

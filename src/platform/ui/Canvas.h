@@ -48,7 +48,8 @@ class Canvas : public Component {
   Node* focused() const { return focus_.Get(); }
   void SetFocus(Node* control) { focus_ = control; }
   // Moves the focus to the nearest reachable control in `dir` (y up); with no usable focus, picks
-  // the first reachable control. False when nothing is reachable.
+  // the first reachable control; left and right on a slider change its value by a tenth instead.
+  // False when nothing is reachable.
   bool MoveFocus(Vec2 dir);
   // Clicks the focused button or flips the focused switch; false when nothing is focused.
   bool SubmitFocus();
