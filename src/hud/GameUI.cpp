@@ -202,10 +202,10 @@ void GameUI::OnFixedStep() {
   float h = 0;
   if (playerNode_ && player) {
     LivingEntity& pe = *player;
-    if (!fullHealth_) {
-      // The soldier's full health of this level, as its start-up leaves it.
-      fullHealth_ = HudServices::playerFullHealth ? HudServices::playerFullHealth(pe.node()) : pe.health;
-    }
+    // The soldier's full health of this level: its own record when connected (read every step, it
+    // may be set after the first one), else the health its start-up left.
+    if (HudServices::playerFullHealth) fullHealth_ = HudServices::playerFullHealth(pe.node());
+    else if (!fullHealth_) fullHealth_ = pe.health;
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
   // An overkill leaves health below 0: the bar empties instead of growing the wrong way.
