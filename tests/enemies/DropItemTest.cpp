@@ -1,5 +1,7 @@
 #include "EnemyFixture.h"
 
+#include "enemies/ZombieSounds.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace ds;
@@ -110,13 +112,13 @@ TEST_F(DropItems, WalkingIntoItRaisesTheTriggerThroughPhysics) {
 }
 
 TEST_F(DropItems, TheRiseGroanPicksAClipAndLeaves) {
-  std::vector<std::string> played;
-  EnemyHooks::playClipAt = [&](const std::string& clip, const Vec3&) { played.push_back(clip); };
   Start({12, 1, 12});
   Weak<Node> n = Spawn("ZombieRiseSound", {0, 0, 0});
   t.Frames(1);
-  ASSERT_EQ(played.size(), 1u);
-  EXPECT_EQ(played[0].rfind("rise", 0), 0u);
+  auto* sounds = n->Get<ZombieSounds>();
+  ASSERT_GE(sounds->played, 0);
+  ASSERT_LT(sounds->played, static_cast<int>(sounds->ZombieRiseSounds.size()));
+  EXPECT_EQ(sounds->audioZombie->clip, sounds->ZombieRiseSounds[static_cast<size_t>(sounds->played)]);
   t.Seconds(5);
   EXPECT_FALSE(n);
 }
