@@ -110,11 +110,21 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   std::vector<Vec3> grenades;
   for (Grenade* g : scene.FindAll<Grenade>()) grenades.push_back(g->node().Position());
 
-  Vec2 move(0);
-  float bestScore = -std::numeric_limits<float>::max();
+  // Camping check: little ground covered lately means heading off, away from where it stood.
+  if (time.time >= campCheckAt_) {
+    explore_ = glm::length(Flat(me) - campFrom_) < 1.8f ? glm::normalize(Flat(me) - campFrom_ + Vec2(1e-4f, 0)) : Vec2(0);
+    campFrom_ = Flat(me);
+    campCheckAt_ = time.time + 1.5;
+  }
+
+  float scores[16];
+  Vec2 dirs[16];
+  int bestIndex = -1;
   for (int i = 0; i < 16; ++i) {
     const float a = glm::radians(22.5f * static_cast<float>(i));
     const Vec2 dir(std::sin(a), std::cos(a));
+    dirs[i] = dir;
+    scores[i] = -std::numeric_limits<float>::max();
     float room = 0;
     for (int k = 1; k <= 3; ++k) {
       if (controller && controller->Blocked(me + Vec3(dir.x, 0, dir.y) * (0.7f * static_cast<float>(k)))) break;
@@ -125,20 +135,29 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     float threat = 0;
     for (Node* z : scene.FindAllWithTag("enemy")) {
       if (z->IsRemoving()) continue;
+      if (auto* e = z->Get<LivingEntity>(); e && e->IsDead()) continue;
       const float d = glm::length(Flat(z->Position()) - ahead);
-      if (d < settings.dangerRadius + 2) threat += 1.f / std::max(d, 0.3f);
+      if (d < settings.dangerRadius) threat += 1.f / std::max(d, 0.3f);
     }
     for (const Vec3& g : grenades) {
       const float d = glm::length(Flat(g) - ahead);
       if (d < Grenade::kRadius + 1.5f) threat += 4.f / std::max(d, 0.3f);
     }
-    const float score = room * 0.6f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, lastMove) * 0.35f +
-                        glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
-    if (score > bestScore) {
-      bestScore = score;
-      move = dir;
-    }
+    scores[i] = room * 0.6f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, explore_) * 2.f +
+                glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
+    if (bestIndex < 0 || scores[i] > scores[bestIndex]) bestIndex = i;
   }
+  // Keep a heading for a while unless it is walled off or clearly beaten: no dithering on the spot.
+  if (bestIndex >= 0) {
+    const bool headingOpen = heading_ >= 0 && scores[heading_] > -std::numeric_limits<float>::max();
+    if (!headingOpen || time.time >= headingUntil_ || scores[bestIndex] > scores[heading_] + 1.5f) {
+      heading_ = bestIndex;
+      headingUntil_ = time.time + 0.5;
+    }
+  } else {
+    heading_ = -1;
+  }
+  const Vec2 move = heading_ >= 0 ? dirs[heading_] : Vec2(0);
 
   Vec2 aim(0);
   if (target) aim = glm::normalize(Flat(target->Position() - me) + Vec2(1e-4f, 0));

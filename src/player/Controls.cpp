@@ -81,7 +81,7 @@ void JoystickCtrl::OnStart() {
   _radius[0] = (_joypads[0].max.y - _joypads[0].min.y) * 0.2f;
   _radius[1] = _joypads[1].max.y - _joypads[1].min.y;
   for (int i = 0; i < 2; ++i) {
-    _defaultCenter[i] = _stick[i] ? _stick[i]->localPosition : ToVec3(_joypads[i].Center());
+    _defaultCenter[i] = ToVec3(_joypads[i].Center());
     stickPosition[i] = _defaultCenter[i];
   }
   inputTouch = Get<InputTouch>();
@@ -103,7 +103,7 @@ PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playe
 
 void JoystickCtrl::PlaceStick(int i, Vec3 p) {
   stickPosition[i] = p;
-  if (_stick[i]) _stick[i]->localPosition = p;
+  if (_stick[i] && PlayerHooks::placeKnob) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
 }
 
 void JoystickCtrl::Move() {

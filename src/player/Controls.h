@@ -32,7 +32,8 @@ class InputTouch : public Component {
 class JoystickCtrl : public Component {
  public:
   // Index 0 is the move pad, 1 the aim pad. Pad rectangles and knob positions are screen pixels,
-  // origin bottom-left; the knob nodes, when set, are placed at the knob positions.
+  // origin bottom-left; the knobs rest at the pads' centres, and the knob nodes are moved through
+  // PlayerHooks::placeKnob.
   Input::PadRect _joypads[2];
   Weak<Node> _padNodes[2];  // the pads' interface nodes; while hidden they take no touches
   Weak<Node> _stick[2];

@@ -14,6 +14,7 @@ std::function<void(Node&, const std::string&)> PlayerHooks::setText;
 std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
 std::function<std::optional<Vec2>(Vec3)> PlayerHooks::worldToScreen;
+std::function<void(Node&, Vec2)> PlayerHooks::placeKnob;
 
 namespace {
 // Tests install their own; a reset takes them all away.
@@ -28,6 +29,7 @@ const bool g_registered = ProcessState::Register([] {
   PlayerHooks::levelStopped = {};
   PlayerHooks::playAnim = {};
   PlayerHooks::worldToScreen = {};
+  PlayerHooks::placeKnob = {};
 });
 }  // namespace
 

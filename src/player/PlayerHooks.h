@@ -32,6 +32,8 @@ struct PlayerHooks {
   // The clip player of a figure: play `clip` at `speed` (speed is kept per clip).
   static std::function<void(Node& figure, const std::string& clip, float speed)> playAnim;
 
+  // Moves a pad's knob image to `offset` pixels from its rest place (the interface's layout).
+  static std::function<void(Node& knob, Vec2 offset)> placeKnob;
   // The view camera's projection of a world point to screen pixels (origin bottom-left); unset,
   // the mouse aims from the screen's centre.
   static std::function<std::optional<Vec2>(Vec3 world)> worldToScreen;
