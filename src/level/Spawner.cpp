@@ -58,6 +58,7 @@ void Spawner::OnStart() {
     Log::Warn("spawner: no node tagged Player");
   }
   dieNum = 0;
+  startTime = Now();
   nextCampCheckTime = Now() + timeBetweenCampingChecks;
   if (playerT) campPositionOld = playerT->Position();
   if (playerEntity) Listen(playerEntity->OnDeath, [this] { OnPlayerDeath(); });
@@ -81,6 +82,10 @@ void Spawner::OnStart() {
 
 void Spawner::NextWave() {
   if (currentWaveNumber >= 1) {
+    if (result == "running") {
+      result = "cleared";
+      endTime = Now();
+    }
     if (MenuState::requestMode) {
       const int n = MenuState::requestNowNumber;
       if (n >= 0 && n < static_cast<int>(MenuState::requestClearState.size())) MenuState::requestClearState[n] = 1;
@@ -121,7 +126,8 @@ Routine Spawner::SpawnEnemy() {
   const float spawnDelay = 1, tileFalshSpeed = 4;
   Node* tile = nullptr;
   if (MapGenerator* m = map.Get()) {
-    tile = isCamping && playerT ? m->GetTileFromPosition(playerT->Position()) : m->GetRandomOpenTile();
+    tile = m->GetRandomOpenTile();  // the queue moves on even when the camper gets this spawn
+    if (isCamping && playerT) tile = m->GetTileFromPosition(playerT->Position());
   }
   const Vec3 tilePos = tile ? tile->Position() : Vec3(0);
   ++liveZombies;  // reserved now, so overlapping runs respect the cap
@@ -189,10 +195,9 @@ void Spawner::BossApear(int stage) {
   ++spawnedCount;
   const int level = PlayerState::playerLvStatic;
   health = currentWave().enemyHealth + static_cast<float>(level);
-  if (auto* z = boss->GetInChildren<Spawnable>(true)) {
-    damage = z->GetDamage() + 4.f * static_cast<float>(level);
-    z->SetDamage(damage);
-  }
+  // The boss's damage builds on the spawner's working damage (the last zombie's), which keeps it.
+  damage = damage + 4.f * static_cast<float>(level);
+  if (auto* z = boss->GetInChildren<Spawnable>(true)) z->SetDamage(damage);
 }
 
 void Spawner::OnEnemyDeath() {
@@ -202,7 +207,15 @@ void Spawner::OnEnemyDeath() {
   if (enemiesRemainingAlive <= 0) NextWave();
 }
 
-void Spawner::OnPlayerDeath() { isDisabled = true; }
+void Spawner::OnPlayerDeath() {
+  isDisabled = true;
+  if (result == "running") {
+    result = "failed";
+    endTime = Now();
+  }
+}
+
+double Spawner::PlayTime() const { return (endTime >= 0 ? endTime : Now()) - startTime; }
 
 void Spawner::ResetPlayerPosition() {
   if (!playerT) return;
