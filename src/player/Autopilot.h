@@ -38,6 +38,10 @@ class Autopilot : public EngineSystem {
   double campCheckAt_ = 0;
   Vec2 campFrom_{0};
   Vec2 explore_{0};
+  int badHeading_ = -1;
+  double badUntil_ = 0;
+  double stuckCheckAt_ = 0;
+  Vec2 stuckFrom_{0};
 };
 
 // Adds the bot to the engine (it lives as long as the engine); returns it.
