@@ -225,11 +225,13 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
 }
 
 Autopilot& InstallAutopilot(Engine& engine) {
-  static std::unique_ptr<Autopilot> bot;  // one bot for the program's engine
-  bot = std::make_unique<Autopilot>();
-  bot->order = 100;  // after the devices were sampled: its sticks win
-  engine.AddSystem(bot.get());
-  return *bot;
+  // Kept for the whole process: an engine holds its systems by plain pointer.
+  static std::vector<std::unique_ptr<Autopilot>> bots;
+  bots.push_back(std::make_unique<Autopilot>());
+  Autopilot& bot = *bots.back();
+  bot.order = 100;  // after the devices were sampled: its sticks win
+  engine.AddSystem(&bot);
+  return bot;
 }
 
 }  // namespace ds

@@ -9,7 +9,6 @@ std::function<void(const std::string&, Vec3)> PlayerHooks::playGroup;
 std::function<void(int)> PlayerHooks::vibrate;
 std::function<bool()> PlayerHooks::shakeOn;
 std::function<std::string(const std::string&)> PlayerHooks::decode;
-std::function<std::string(const std::string&)> PlayerHooks::encode;
 std::function<void(Node&, const std::string&)> PlayerHooks::setText;
 std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
@@ -24,7 +23,6 @@ const bool g_registered = ProcessState::Register([] {
   PlayerHooks::vibrate = {};
   PlayerHooks::shakeOn = {};
   PlayerHooks::decode = {};
-  PlayerHooks::encode = {};
   PlayerHooks::setText = {};
   PlayerHooks::levelStopped = {};
   PlayerHooks::playAnim = {};

@@ -22,9 +22,8 @@ struct PlayerHooks {
   static std::function<void(int ms)> vibrate;
   // Option.shakeState; unset: true.
   static std::function<bool()> shakeOn;
-  // Utility.DecDa / EncDa; unset: the stored text is taken as it is.
+  // Utility.DecDa; unset: the stored text is taken as it is.
   static std::function<std::string(const std::string&)> decode;
-  static std::function<std::string(const std::string&)> encode;
   // Writes a text into the text element on `node`, or into the first one below it.
   static std::function<void(Node& node, const std::string& text)> setText;
   // GameUI.playStopState: the level has ended; unset: false.
@@ -44,7 +43,6 @@ struct PlayerHooks {
   static void Vibrate(int ms) { if (vibrate) vibrate(ms); }
   static bool ShakeOn() { return shakeOn ? shakeOn() : true; }
   static std::string Decode(const std::string& s) { return decode ? decode(s) : s; }
-  static std::string Encode(const std::string& s) { return encode ? encode(s) : s; }
   static void SetText(Node* node, const std::string& text) { if (node && setText) setText(*node, text); }
   static bool LevelStopped() { return levelStopped ? levelStopped() : false; }
   static void PlayAnim(Node* figure, const std::string& clip, float speed) {
