@@ -2,6 +2,7 @@
 // The two on-screen pads. InputTouch samples the touches and handles the back key; JoystickCtrl
 // turns pad touches into the soldier's velocity, facing and trigger and moves the knobs. Both sit
 // on the HUD node of the Game scene, next to the level HUD.
+#include <functional>
 #include <map>
 
 #include "platform/core/Component.h"
@@ -50,6 +51,10 @@ class JoystickCtrl : public Component {
   bool lookDir = false;
   float angle = 0;
 
+  // Where the pads go for a screen size (set by the scene); when the window changes size the pads,
+  // their radii, rest places and the screen half follow.
+  std::function<void(JoystickCtrl&, Vec2 screen)> layout;
+
   JoystickCtrl();
   void OnStart() override;
   void OnFrame() override;
@@ -64,6 +69,8 @@ class JoystickCtrl : public Component {
 
  private:
   void PlaceStick(int i, Vec3 p);
+  void TakeLayout();
+  Vec2 laidOutFor_{0};
   void RouteTouches();
   PlayerController* Controller() const;
   std::map<int, int> bound_;  // finger id -> pad, for the touches that went down on a pad

@@ -82,11 +82,12 @@ void BuildGamePlayer(Scene& scene) {
   Node& hud = FindOrCreate(scene, "Canvas", "HUD");
   hud.Add<InputTouch>();
   auto& pads = hud.Add<JoystickCtrl>();
-  const Vec2 screen = Input::ScreenSize();
-  const float s = std::min(screen.x / 1280.f, screen.y / 720.f);
-  const Vec2 half(140 * s), moveCentre(190 * s, 190 * s), aimCentre(screen.x - 190 * s, 190 * s);
-  pads._joypads[0] = {moveCentre - half, moveCentre + half};
-  pads._joypads[1] = {aimCentre - half, aimCentre + half};
+  pads.layout = [](JoystickCtrl& j, Vec2 screen) {
+    const float s = std::min(screen.x / 1280.f, screen.y / 720.f);
+    const Vec2 half(140 * s), moveCentre(190 * s, 190 * s), aimCentre(screen.x - 190 * s, 190 * s);
+    j._joypads[0] = {moveCentre - half, moveCentre + half};
+    j._joypads[1] = {aimCentre - half, aimCentre + half};
+  };
   const char* padPaths[2] = {"Canvas/Joystick/MovePad", "Canvas/Joystick/AimPad"};
   for (int i = 0; i < 2; ++i) {
     pads._padNodes[i] = scene.FindByPath(padPaths[i]);
