@@ -110,35 +110,75 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   std::vector<Vec3> grenades;
   for (Grenade* g : scene.FindAll<Grenade>()) grenades.push_back(g->node().Position());
 
-  Vec2 move(0);
-  float bestScore = -std::numeric_limits<float>::max();
+  // Camping check: little ground covered lately means heading off, away from where it stood.
+  if (time.time >= campCheckAt_) {
+    explore_ = glm::length(Flat(me) - campFrom_) < 1.8f ? glm::normalize(Flat(me) - campFrom_ + Vec2(1e-4f, 0)) : Vec2(0);
+    campFrom_ = Flat(me);
+    campCheckAt_ = time.time + 1.5;
+  }
+
+  // A heading that got the soldier nowhere (a pocket between boxes) is out for a second.
+  if (heading_ >= 0 && time.time >= stuckCheckAt_) {
+    if (glm::length(Flat(me) - stuckFrom_) < 0.2f) {
+      badHeading_ = heading_;
+      badUntil_ = time.time + 1.0;
+      heading_ = -1;
+    }
+    stuckFrom_ = Flat(me);
+    stuckCheckAt_ = time.time + 0.3;
+  }
+  // Corners are traps: a little pull toward the middle of the warehouse at all times.
+  const Vec2 toMiddle = glm::length(Flat(me)) > 1 ? -glm::normalize(Flat(me)) : Vec2(0);
+
+  const bool inside = controller && controller->Blocked(me);
+  float scores[16];
+  Vec2 dirs[16];
+  int bestIndex = -1;
   for (int i = 0; i < 16; ++i) {
     const float a = glm::radians(22.5f * static_cast<float>(i));
     const Vec2 dir(std::sin(a), std::cos(a));
+    dirs[i] = dir;
+    scores[i] = -std::numeric_limits<float>::max();
+    // Room ahead: the first step (a box beside the soldier blocks it) and then every 0.6 m.
+    // Caught inside something already: the controller lets it walk out, so any way with room
+    // further on will do.
     float room = 0;
-    for (int k = 1; k <= 3; ++k) {
-      if (controller && controller->Blocked(me + Vec3(dir.x, 0, dir.y) * (0.7f * static_cast<float>(k)))) break;
+    for (float reach : {0.15f, 0.6f, 1.2f, 1.8f}) {
+      if (controller && controller->Blocked(me + Vec3(dir.x, 0, dir.y) * reach)) {
+        if (inside) continue;
+        break;
+      }
       room += 1;
     }
-    if (room == 0) continue;
+    if ((room == 0 && !inside) || (i == badHeading_ && time.time < badUntil_)) continue;
     const Vec2 ahead = Flat(me) + dir * 1.5f;
     float threat = 0;
     for (Node* z : scene.FindAllWithTag("enemy")) {
       if (z->IsRemoving()) continue;
+      if (auto* e = z->Get<LivingEntity>(); e && e->IsDead()) continue;
       const float d = glm::length(Flat(z->Position()) - ahead);
-      if (d < settings.dangerRadius + 2) threat += 1.f / std::max(d, 0.3f);
+      if (d < settings.dangerRadius) threat += 1.f / std::max(d, 0.3f);
     }
     for (const Vec3& g : grenades) {
       const float d = glm::length(Flat(g) - ahead);
       if (d < Grenade::kRadius + 1.5f) threat += 4.f / std::max(d, 0.3f);
     }
-    const float score = room * 0.6f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, lastMove) * 0.35f +
-                        glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
-    if (score > bestScore) {
-      bestScore = score;
-      move = dir;
-    }
+    scores[i] = room * 0.5f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, explore_) * 2.f +
+                glm::dot(dir, toMiddle) * 0.4f +
+                glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
+    if (bestIndex < 0 || scores[i] > scores[bestIndex]) bestIndex = i;
   }
+  // Keep a heading for a while unless it is walled off or clearly beaten: no dithering on the spot.
+  if (bestIndex >= 0) {
+    const bool headingOpen = heading_ >= 0 && scores[heading_] > -std::numeric_limits<float>::max() / 2;
+    if (!headingOpen || time.time >= headingUntil_ || scores[bestIndex] > scores[heading_] + 1.5f) {
+      heading_ = bestIndex;
+      headingUntil_ = time.time + 0.5;
+    }
+  } else {
+    heading_ = -1;
+  }
+  const Vec2 move = heading_ >= 0 ? dirs[heading_] : Vec2(0);
 
   Vec2 aim(0);
   if (target) aim = glm::normalize(Flat(target->Position() - me) + Vec2(1e-4f, 0));
@@ -185,11 +225,13 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
 }
 
 Autopilot& InstallAutopilot(Engine& engine) {
-  static std::unique_ptr<Autopilot> bot;  // one bot for the program's engine
-  bot = std::make_unique<Autopilot>();
-  bot->order = 100;  // after the devices were sampled: its sticks win
-  engine.AddSystem(bot.get());
-  return *bot;
+  // Kept for the whole process: an engine holds its systems by plain pointer.
+  static std::vector<std::unique_ptr<Autopilot>> bots;
+  bots.push_back(std::make_unique<Autopilot>());
+  Autopilot& bot = *bots.back();
+  bot.order = 100;  // after the devices were sampled: its sticks win
+  engine.AddSystem(&bot);
+  return bot;
 }
 
 }  // namespace ds

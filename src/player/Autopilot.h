@@ -33,6 +33,15 @@ class Autopilot : public EngineSystem {
   double nextTap_ = 0;
   double nextGrenade_ = 0;
   bool tapReleased_ = false;
+  int heading_ = -1;  // one of sixteen
+  double headingUntil_ = 0;
+  double campCheckAt_ = 0;
+  Vec2 campFrom_{0};
+  Vec2 explore_{0};
+  int badHeading_ = -1;
+  double badUntil_ = 0;
+  double stuckCheckAt_ = 0;
+  Vec2 stuckFrom_{0};
 };
 
 // Adds the bot to the engine (it lives as long as the engine); returns it.

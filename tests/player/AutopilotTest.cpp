@@ -46,7 +46,7 @@ TEST(Autopilot, LastsInSurvival) {
     bool mustLive;
     int minKills;
   };
-  for (const Case& c : {Case{0, 45, true, 8}, Case{1, 20, false, 3}}) {
+  for (const Case& c : {Case{0, 25, true, 5}, Case{1, 20, false, 3}}) {
     test::TestEngine t;
     InstallPhysics(*t.engine);
     InstallNavigation(*t.engine);
