@@ -1,4 +1,5 @@
 #include "app/Setup.h"
+#include "app/setup/Wiring.h"
 #include "content/scenes/Scenes.h"
 #include "level/LevelFiles.h"
 #include "menu/MenuState.h"
@@ -17,6 +18,7 @@ bool SetupGame(AppContext& ctx) {
   InstallNavigation(engine);
   InstallAnimation(engine);
   InstallParticles(engine);
+  ConnectGameParts(ctx.options);
   RegisterScenes(engine);
   // Straight into a level without the menu: play stage 1, level 1.
   if (ctx.options.scene == "Game" && MenuState::stageData.empty() && !MenuState::surivalMode) {

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/device/Vibration.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
 
 namespace ds {
@@ -85,7 +87,15 @@ bool SetupWindow(AppContext& ctx) {
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
 
-  ctx.pollEvents = [window] { return window->PumpEvents(); };
+  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
+  InitSdlInput();
+  SetRumbleFunction(Rumble);
+  const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
+  ctx.pollEvents = [window] {
+    const bool open = window->PumpEvents();
+    SampleInput();
+    return open;
+  };
   // Frames keep to a 1/60 s grid: a frame that ends early waits for its slot, a late one starts
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
   using Clock = std::chrono::steady_clock;
@@ -100,8 +110,11 @@ bool SetupWindow(AppContext& ctx) {
     else if (now > *slot + budget)
       *slot = now;
   };
-  ctx.AtExit([&ctx, &engine, window, renderer, shots]() mutable {
+  ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
+    RemoveEventListener(inputListener);
+    SetRumbleFunction({});
+    ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;
     engine.RemoveSystem(shots.get());
