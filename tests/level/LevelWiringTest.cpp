@@ -2,7 +2,7 @@
 
 #include "level/DirectPlay.h"
 #include "level/LevelHooks.h"
-#include "level/LevelWiring.h"
+#include "content/scenes/game/LevelWiring.h"
 #include "platform/render/RenderSettings.h"
 #include "support/TestEngine.h"
 

@@ -1,12 +1,12 @@
-#include "level/LevelWiring.h"
+#include "content/scenes/game/LevelWiring.h"
 
+#include "content/scenes/game/GameLook.h"
 #include "feedback/AudioManager.h"
 #include "level/LevelHooks.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/store/PrefStore.h"
 #include "player/PlyMount.h"
 
@@ -23,12 +23,7 @@ void WireLevelHooks() {
   LevelHooks::playSound2D = [](const std::string& group, const std::string& variant) {
     AudioManager::Sfx2D(group, variant);
   };
-  LevelHooks::darkLighting = [](Scene& scene, float ambient, float reflection) {
-    auto& rs = scene.Ext<RenderSettings>();
-    rs.ClearLightmaps();
-    rs.ambientIntensity = ambient;
-    rs.reflectionIntensity = reflection;
-  };
+  LevelHooks::darkLighting = SetDarkLighting;
   LevelHooks::areaLightMounted = [] {
     Engine* e = Engine::Current();
     Scene* s = e ? e->ActiveScene() : nullptr;
