@@ -304,6 +304,7 @@ void BuildBoss(Node& root, Engine& engine, int number) {
 }  // namespace
 
 void RegisterZombieTemplates(Engine& engine) {
+  RegisterZombieArt();
   auto& t = engine.templates();
   t.Add(kIce, BuildIce);
   t.Add(kHealthBar, BuildHealthBar);
