@@ -209,10 +209,10 @@ void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   // Only the hit that kills runs the death steps: a second hit on a dying zombie in the same
   // frame must not count a second kill or leave a second item.
   if (dmg >= health && !dead) {
-    if (OnDeathStatic.HasSubscribers()) {
-      OnDeathStatic.Raise();
-      if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
-    }
+    if (OnDeathStatic.HasSubscribers()) OnDeathStatic.Raise();
+    // The spawner counts a boss only through this report, so it must not hang on whether anyone
+    // listens to the kill event: without it the level could never end.
+    if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
     SetAgent(false);
     hasTarget = false;
     if (Node* bar = healthBar.Get()) scene().Remove(bar);

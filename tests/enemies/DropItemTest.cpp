@@ -3,6 +3,7 @@
 #include "enemies/ZombieSounds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 
 using namespace ds;
 using ds::test::EnemyLevel;
@@ -43,6 +44,11 @@ TEST_F(DropItems, AboutHalfVanishAtOnceTheRestShowTheirKindAndLive86s) {
       EXPECT_EQ(d->item->Get<MeshRenderer>()->texture, d->itemImages[static_cast<size_t>(d->getItem)]);
     }
   EXPECT_NEAR(shown, 100, 30);
+  std::vector<std::string> images;
+  for (auto& w : items)
+    if (w) images = w->Get<DropItem>()->itemImages;
+  ASSERT_EQ(images.size(), 5u);
+  for (auto& image : images) EXPECT_TRUE(HasTexture(image)) << image;
   EXPECT_NEAR(kinds[0], shown * 0.8, 20);  // 799 in 1000 are coins
   EXPECT_GT(kinds[1] + kinds[2] + kinds[3], 5);
   t.Seconds(7.1);

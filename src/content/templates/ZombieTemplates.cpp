@@ -206,7 +206,16 @@ void BuildDropItem(Node& root, Engine& engine) {
   body.isKinematic = true;
   body.useGravity = false;
   Node& item = Mesh(root, "Item", "cube", {0, 0.45f, 0}, {0.45f, 0.45f, 0.45f}, {1, 1, 1, 1});
-  item.SetLocalEulerAngles({0, 45, 0});
+  // Turning and bobbing, so a waiting item catches the eye.
+  auto& spin = root.Add<ClipPlayer>();
+  AnimationClip turn("spin", 2.f, WrapMode::Loop);
+  for (int k = 0; k <= 4; ++k) {
+    const float t = 0.5f * static_cast<float>(k);
+    turn.Track("Item").Rot(t, {0, 90.f * static_cast<float>(k), 0}).Pos(t, {0, k % 2 ? 0.6f : 0.45f, 0});
+  }
+  spin.AddClip(std::move(turn));
+  spin.defaultClip = "spin";
+  spin.playAutomatically = true;
   auto& d = root.Add<DropItem>();
   d.item = &item;
   d.effect = engine.templates().Get(kPickup);
@@ -304,6 +313,7 @@ void BuildBoss(Node& root, Engine& engine, int number) {
 }  // namespace
 
 void RegisterZombieTemplates(Engine& engine) {
+  RegisterZombieArt();
   auto& t = engine.templates();
   t.Add(kIce, BuildIce);
   t.Add(kHealthBar, BuildHealthBar);
