@@ -11,6 +11,10 @@
 #include "platform/core/Core.h"
 #include "platform/device/Paths.h"
 #include "platform/input/Input.h"
+#include "platform/store/SqlitePrefStore.h"
+#include "persistence/StoredKeys.h"
+#include "persistence/Utility.h"
+#include "level/LevelHooks.h"
 
 namespace ds::test {
 namespace {
@@ -60,10 +64,49 @@ TEST(PlayDriver, AStageLevelPlayedByTheBotEndsBackInTheMenuWithItsReward) {
   GameRun r = RunGame({"--play", "stage:1:1", "--autoplay", "--until", "menu", "--clock", "2026-05-01T10:00:00"}, dir,
                   60 * 60 * 6);
   EXPECT_EQ(r.report["scene"], "\"Menu\"");
-  EXPECT_NE(r.report["result"], "\"none\"");
+  EXPECT_TRUE(r.report["result"] == "\"cleared\"" || r.report["result"] == "\"failed\"") << r.report["result"];
   EXPECT_EQ(r.errors, 0);
-  for (auto& [k, v] : r.report) std::cerr << k << "=" << v << "\n";
+  for (const char* k : {"score", "kills", "coins", "gold", "reward", "playTime"}) EXPECT_TRUE(r.report.count(k)) << k;
+  EXPECT_GT(std::stod(r.report["playTime"]), 0);
   std::filesystem::remove_all(dir);
+}
+
+TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
+  const std::string dir = TempDir("fresh");
+  GameRun r = RunGame({"--scene", "Menu", "--seconds", "3", "--clock", "2026-05-01T10:00:00"}, dir, 180);
+  EXPECT_EQ(r.report["scene"], "\"Menu\"");
+  EXPECT_EQ(r.errors, 0);
+  std::string error;
+  auto store = SqlitePrefStore::OpenReadOnly(dir + "/profile.db", error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(Utility::DecDa(store->GetString(keys::kFirstRunDone)), "1");
+  EXPECT_EQ(store->GetInt(keys::kKeyCount), 7);
+  // Stamped at exit with the clock the run started, three seconds on.
+  EXPECT_EQ(store->GetInt(keys::kKeyLastTime), 501100003);
+  for (int n = 0; n < 4; ++n)
+    EXPECT_FALSE(store->GetString(keys::kRequestRecordPrefix + std::to_string(n)).empty()) << n;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PlayDriver, SurvivalPaysTwoGoldAndALockedLevelIsNotPlayed) {
+  {
+    const std::string dir = TempDir("survival");
+    GameRun r = RunGame({"--scene", "Menu", "--play", "survival", "--until", "menu"}, dir, 60 * 60 * 4);
+    EXPECT_EQ(r.report["scene"], "\"Menu\"");
+    EXPECT_EQ(r.report["result"], "\"failed\"");
+    // 10 first-run gold, 2 paid; survival always pays its coin reward code.
+    EXPECT_EQ(r.report["gold"], "8");
+    EXPECT_EQ(r.report["reward"].substr(0, 3), "\"c:");
+    std::filesystem::remove_all(dir);
+  }
+  {
+    const std::string dir = TempDir("locked");
+    GameRun r = RunGame({"--scene", "Menu", "--play", "stage:2:7", "--until", "menu"}, dir, 600);
+    EXPECT_EQ(r.report["result"], "\"locked\"");
+    EXPECT_EQ(r.report["scene"], "\"Menu\"");
+    EXPECT_LT(r.frames, 600);
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
