@@ -46,9 +46,9 @@ void Option::OnStart() {
 }
 
 void Option::OnShow() {
-  // Set without notifying: showing the panel must not rewrite the stored settings.
-  if (Switch* s = SwitchOf(toggles[0])) s->SetIsOn(Prefs().GetInt(keys::kVibrationOn) != 0, false);
-  if (Switch* s = SwitchOf(toggles[1])) s->SetIsOn(Prefs().GetInt(keys::kShakeOn) != 0, false);
+  // As a switch set by code tells its handler, the stored settings reach the flags here.
+  if (Switch* s = SwitchOf(toggles[0])) s->SetIsOn(Prefs().GetInt(keys::kVibrationOn) != 0);
+  if (Switch* s = SwitchOf(toggles[1])) s->SetIsOn(Prefs().GetInt(keys::kShakeOn) != 0);
 }
 
 void Option::SaveEffectState() {

@@ -144,8 +144,9 @@ TEST(Options, StatisticsAndSwitchesFollowTheStore) {
   EXPECT_EQ(f.Text("Canvas/2_Option/Stat 2"), "+ Removed Zombies : 250");
   EXPECT_EQ(f.Text("Canvas/2_Option/Stat 3"), "+ Play Time : 01:02:04");
   EXPECT_FALSE(f.Path("Canvas/2_Option/Toggle Viration")->Get<Switch>()->isOn());
-  // The flags take the switches only through their change handler.
-  EXPECT_TRUE(FeedbackSwitches::vibrationState);
+  // The switches tell their handler, so the stored "off" reaches the flag.
+  EXPECT_FALSE(FeedbackSwitches::vibrationState);
+  EXPECT_TRUE(FeedbackSwitches::shakeState);
   ASSERT_TRUE(f.Tap("Canvas/2_Option/Toggle Shake"));
   EXPECT_FALSE(FeedbackSwitches::shakeState);
   EXPECT_FALSE(FeedbackSwitches::vibrationState);
