@@ -88,7 +88,7 @@ TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(PlayDriver, SurvivalPaysTwoGoldAndALockedLevelIsNotPlayed) {
+TEST(PlayDriver, SurvivalPaysTwoGoldARequestPlaysAndALockedLevelIsNotPlayed) {
   {
     const std::string dir = TempDir("survival");
     GameRun r = RunGame({"--scene", "Menu", "--play", "survival", "--until", "menu"}, dir, 60 * 60 * 4);
@@ -97,6 +97,15 @@ TEST(PlayDriver, SurvivalPaysTwoGoldAndALockedLevelIsNotPlayed) {
     // 10 first-run gold, 2 paid; survival always pays its coin reward code.
     EXPECT_EQ(r.report["gold"], "8");
     EXPECT_EQ(r.report["reward"].substr(0, 3), "\"c:");
+    std::filesystem::remove_all(dir);
+  }
+  {
+    const std::string dir = TempDir("request");
+    GameRun r = RunGame({"--scene", "Menu", "--play", "request:1", "--until", "menu"}, dir, 60 * 60 * 4);
+    EXPECT_EQ(r.report["scene"], "\"Menu\"");
+    EXPECT_EQ(r.report["result"], "\"failed\"");  // nobody at the pads
+    EXPECT_EQ(r.report["reward"], "\"\"");  // a lost request pays nothing
+    EXPECT_EQ(r.errors, 0);
     std::filesystem::remove_all(dir);
   }
   {
