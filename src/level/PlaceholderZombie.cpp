@@ -60,9 +60,9 @@ void PlaceholderZombie::OnFixedStep() {
 }
 
 void RegisterPlaceholderZombies(Engine& engine) {
-  auto build = [](bool boss, float scale, Vec4 colour) {
+  auto build = [](std::string name, bool boss, float scale, Vec4 colour) {
     return [=](Node& root) {
-      root.name = boss ? "Boss" : "Zombie";
+      root.name = name;
       root.tag = "enemy";
       root.localScale = Vec3(scale);
       auto& cap = root.Add<CapsuleCollider>();
@@ -84,9 +84,9 @@ void RegisterPlaceholderZombies(Engine& engine) {
       look.color = colour;
     };
   };
-  engine.templates().Add("Zombie", build(false, 1, {0.45f, 0.6f, 0.4f, 1}));
+  engine.templates().Add("Zombie", build("Zombie", false, 1, {0.45f, 0.6f, 0.4f, 1}));
   for (int s = 1; s <= 4; ++s)
-    engine.templates().Add("Boss" + std::to_string(s), build(true, 1.4f + 0.1f * s, {0.6f, 0.2f, 0.2f, 1}));
+    engine.templates().Add("Boss" + std::to_string(s), build("Boss" + std::to_string(s), true, 1.4f + 0.1f * s, {0.6f, 0.2f, 0.2f, 1}));
 }
 
 }  // namespace ds

@@ -1,5 +1,6 @@
 #include "level/ScoreKeeper.h"
 
+#include "level/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/Spawnable.h"
 #include "menu/MenuState.h"
@@ -15,7 +16,7 @@ const bool g_registered = ProcessState::Register([] { ScoreKeeper::score = 0; })
 
 void ScoreKeeper::OnStart() {
   // The token is this component's, so a kill after the scene is gone reaches nobody.
-  killSub_ = EnemyEvents::OnDeathStatic.Subscribe([this] { OnEnemyKiller(); });
+  killSub_ = LevelHooks::zombieKillEvent().Subscribe([this] { OnEnemyKiller(); });
   if (Node* p = scene().FindWithTag("Player"))
     if (auto* le = p->GetInChildren<LivingEntity>(true)) Listen(le->OnDeath, [this] { OnPlayerDeath(); });
 }

@@ -58,6 +58,7 @@ void Spawner::OnStart() {
     Log::Warn("spawner: no node tagged Player");
   }
   dieNum = 0;
+  startTime = Now();
   nextCampCheckTime = Now() + timeBetweenCampingChecks;
   if (playerT) campPositionOld = playerT->Position();
   if (playerEntity) Listen(playerEntity->OnDeath, [this] { OnPlayerDeath(); });
@@ -81,6 +82,10 @@ void Spawner::OnStart() {
 
 void Spawner::NextWave() {
   if (currentWaveNumber >= 1) {
+    if (result == "running") {
+      result = "cleared";
+      endTime = Now();
+    }
     if (MenuState::requestMode) {
       const int n = MenuState::requestNowNumber;
       if (n >= 0 && n < static_cast<int>(MenuState::requestClearState.size())) MenuState::requestClearState[n] = 1;
@@ -202,7 +207,15 @@ void Spawner::OnEnemyDeath() {
   if (enemiesRemainingAlive <= 0) NextWave();
 }
 
-void Spawner::OnPlayerDeath() { isDisabled = true; }
+void Spawner::OnPlayerDeath() {
+  isDisabled = true;
+  if (result == "running") {
+    result = "failed";
+    endTime = Now();
+  }
+}
+
+double Spawner::PlayTime() const { return (endTime >= 0 ? endTime : Now()) - startTime; }
 
 void Spawner::ResetPlayerPosition() {
   if (!playerT) return;

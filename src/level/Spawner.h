@@ -73,6 +73,11 @@ class Spawner : public Component {
   float health = 0;
   float damage = 0;
 
+  std::string result = "running";  // "cleared" once the level is done, "failed" when the player died
+  double startTime = 0;
+  double endTime = -1;
+  double PlayTime() const;  // game seconds from start-up to the level's end (or now)
+
   int liveZombies = 0;  // spawned and not yet dead
   int spawnedCount = 0; // zombies and bosses placed this level
 

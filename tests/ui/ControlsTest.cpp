@@ -202,6 +202,21 @@ TEST(PointerRouting, AHigherCanvasCoversTheOneBelow) {
   EXPECT_TRUE(f.rec->calls.empty());
 }
 
+TEST(PointerRouting, AMaskHidesWhatLiesOutsideIt) {
+  Fixture f;
+  f.e.Start([&](Scene& s) {
+    f.canvas = &ui::MakeCanvas(s);
+    f.rec = &s.CreateNode("Handler").Add<Recorder>();
+    Node& window = ui::MakeRect(s, *f.canvas, "Window", ui::At({0, 0}, {100, 100}, {100, 100}, {0, 0}));
+    window.Add<RectMask>();
+    f.MakeButton(s, window, "Half", {-50, 0}, 3);  // half of it sticks out to the left
+  });
+  f.e.Frames(1);
+  Tap(f.e, {75, 130});   // outside the window
+  Tap(f.e, {125, 130});  // inside
+  EXPECT_EQ(f.rec->calls, std::vector<std::string>{"Press:3"});
+}
+
 TEST(PointerRouting, ButtonsWorkWhileTheGameIsStopped) {
   Fixture f;
   f.e.Start([&](Scene& s) {

@@ -4,6 +4,7 @@
 // the node's world scale. A collider on a node with a Rigidbody becomes that body's shape.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -69,6 +70,7 @@ class Collider : public Component {
   Vec4 shapeKey_{-1};
   Vec3 scaledCenter_{0};
   bool inWorld_ = false;
+  std::vector<float> placeKey_;  // the local transforms up the parent chain at the last sync
 };
 
 class BoxCollider : public Collider {

@@ -372,15 +372,41 @@ void Collider::OnEnabledChanged(bool on) {
 
 void Collider::SyncFromNode() {
   if (!object_) return;
-  const Vec3 scale = WorldScale();
-  const Vec4 key = ShapeKey(scale);
-  if (key != shapeKey_) {
+  // Most colliders never move: compare the local transforms up the chain before any matrix work.
+  size_t k = 0;
+  bool same = true;
+  Vec3 scale(1);
+  for (const Node* n = &node(); n; n = n->Parent()) {
+    const float v[10] = {n->localPosition.x, n->localPosition.y, n->localPosition.z, n->localRotation.w,
+                         n->localRotation.x, n->localRotation.y, n->localRotation.z, n->localScale.x,
+                         n->localScale.y,    n->localScale.z};
+    scale *= glm::abs(n->localScale);
+    for (float f : v) {
+      if (k < placeKey_.size()) {
+        if (placeKey_[k] != f) {
+          same = false;
+          placeKey_[k] = f;
+        }
+      } else {
+        same = false;
+        placeKey_.push_back(f);
+      }
+      ++k;
+    }
+  }
+  if (k != placeKey_.size()) {
+    same = false;
+    placeKey_.resize(k);
+  }
+  const Vec4 shapeKey = ShapeKey(scale);
+  if (same && shapeKey == shapeKey_) return;
+  if (shapeKey != shapeKey_) {
     const bool was = inWorld_;
     if (was) Leave();
     auto fresh = MakeShape(scale);
     object_->setCollisionShape(fresh.get());
     shape_ = std::move(fresh);
-    shapeKey_ = key;
+    shapeKey_ = shapeKey;
     scaledCenter_ = center * scale;
     if (body_ && body_->collider_ == this) body_->ApplySettings();
     if (was) Join();

@@ -68,10 +68,12 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
 namespace {
 void HitWalk(const Node& n, Vec2 p, Node*& best) {
   if (!n.IsShownSelf()) return;
+  auto* rt = n.Get<RectTransform>();
+  // Outside a mask nothing below it can be hit.
+  if (n.Get<RectMask>() && rt && rt->laidOut && !rt->canvasRect.Contains(p)) return;
   for (auto& c : n.Components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->raycastTarget || !g->enabled()) continue;
-    auto* rt = n.Get<RectTransform>();
     if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && rt->canvasRect.Contains(p)) best = const_cast<Node*>(&n);
     break;
   }
@@ -214,6 +216,41 @@ void DumpTexts(Scene& scene, std::ostream& out) {
         out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t' << Escaped(t->text) << '\n';
     });
   }
+}
+
+Vec2 ScreenPosition(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  const UiRect& r = rt->canvasRect;
+  return canvas->CanvasToScreen(r.min + r.Size() * rt->pivot);
+}
+
+bool PlaceAtScreen(Node& node, Vec2 px) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  Node* parent = node.Parent();
+  if (!rt || !canvas || !parent || !rt->laidOut) return false;
+  // Move the pivot by the difference, in the parent's layout space, and keep the rect current.
+  const Vec2 now = ScreenPosition(node);
+  Vec2 parentScale{1};
+  if (auto* prt = parent->Get<RectTransform>(); prt && prt->laidOut) parentScale = prt->toCanvas.scale;
+  const Vec2 deltaUnits = canvas->ScreenToCanvas(px) - canvas->ScreenToCanvas(now);
+  const Vec2 local{parentScale.x != 0 ? deltaUnits.x / parentScale.x : 0.f,
+                   parentScale.y != 0 ? deltaUnits.y / parentScale.y : 0.f};
+  rt->SetAnchoredPosition(rt->anchoredPosition() + local);
+  rt->canvasRect.min += deltaUnits;
+  rt->canvasRect.max += deltaUnits;
+  rt->localRect.min += local;
+  rt->localRect.max += local;
+  return true;
+}
+
+Vec2 ScreenSize(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  return canvas->CanvasToScreen(rt->canvasRect.Size());
 }
 
 Node& MakeCanvas(Scene& scene, const std::string& name) {

@@ -69,6 +69,13 @@ std::string PathOf(const Node& node);
 // newlines and tabs written as \n and \t.
 void DumpTexts(Scene& scene, std::ostream& out);
 
+// Screen-space placement (pixels, origin bottom-left) of an element's pivot, from the last layout:
+// what the pads use for their knobs. False/zero when the node is not laid out under a canvas.
+Vec2 ScreenPosition(const Node& node);
+bool PlaceAtScreen(Node& node, Vec2 px);
+// An element's laid-out size on the screen, in pixels.
+Vec2 ScreenSize(const Node& node);
+
 // Builders for scene content.
 struct RectSpec {
   Vec2 anchorMin{0.5f};

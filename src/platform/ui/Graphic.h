@@ -23,6 +23,9 @@ class Image : public Graphic {
   float fillAmount = 1;
 };
 
+// Clips its descendants to its own rect, for drawing and for hit tests (sliding panels, lists).
+class RectMask : public Component {};
+
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,

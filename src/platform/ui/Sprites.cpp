@@ -12,6 +12,10 @@ std::map<std::string, std::unique_ptr<Sprite>>& Registry() {
   static std::map<std::string, std::unique_ptr<Sprite>> sprites;
   return sprites;
 }
+std::map<std::string, std::function<void()>>& Makers() {
+  static std::map<std::string, std::function<void()>> makers;
+  return makers;
+}
 std::uint64_t g_version = 0;
 }  // namespace
 
@@ -31,12 +35,21 @@ bool RegisterSprite(const std::string& name, int width, int height, std::vector<
   return true;
 }
 
+void RegisterSpriteMaker(const std::string& name, std::function<void()> make) { Makers()[name] = std::move(make); }
+
 const Sprite* FindSprite(const std::string& name) {
   auto& r = Registry();
   auto it = r.find(name);
+  if (it != r.end()) return it->second.get();
+  auto mk = Makers().find(name);
+  if (mk == Makers().end()) return nullptr;
+  auto make = std::move(mk->second);
+  Makers().erase(mk);
+  make();  // registers the sprite
+  it = r.find(name);
   return it == r.end() ? nullptr : it->second.get();
 }
 
-bool HasSprite(const std::string& name) { return FindSprite(name) != nullptr; }
+bool HasSprite(const std::string& name) { return Registry().count(name) != 0 || Makers().count(name) != 0; }
 
 }  // namespace ds::ui

@@ -2,6 +2,7 @@
 // Sprites by name: RGBA pixels made at start-up (no image files). One sprite pixel is one canvas
 // unit for the border of sliced images.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Sprite {
 // Replaces a sprite of the same name. False (and nothing stored) when the pixel count is wrong.
 bool RegisterSprite(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba,
                     int border = 0);
+// A sprite drawn on first use: headless runs, which never draw, never pay for it.
+void RegisterSpriteMaker(const std::string& name, std::function<void()> make);
+// Makes the sprite on demand; null when there is no such sprite.
 const Sprite* FindSprite(const std::string& name);
 bool HasSprite(const std::string& name);
 

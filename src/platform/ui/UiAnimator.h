@@ -33,6 +33,8 @@ class UiAnimator : public Component {
  public:
   std::string defaultClip;
   bool unscaledTime = false;  // true: runs on real time (menus over a stopped game)
+  bool playOnShow = false;    // plays the default clip whenever the node is shown
+  bool restOnShow = false;    // or puts the node at the default clip's first frame (a closed panel reopens)
 
   void AddClip(UiClip clip);
   bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
@@ -46,6 +48,14 @@ class UiAnimator : public Component {
   void Sample(const std::string& name, float time);
 
   void OnFrame() override;
+  void OnShow() override {
+    if (playOnShow) {
+      Play();
+    } else if (restOnShow) {
+      Stop();
+      Sample(defaultClip, 0);
+    }
+  }
 
  private:
   std::map<std::string, UiClip> clips_;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -258,9 +259,28 @@ void DrawText(Batch& batch, const Text& text, const UiRect& r, float pxPerUnit, 
   if (c.a > 0.001f) emit({0, 0}, c);
 }
 
-void DrawNode(Batch& batch, const Node& n, float scale) {
+struct Clip {
+  bool on = false;
+  UiRect px;
+};
+
+void ApplyClip(Batch& batch, const Clip& clip) {
+  batch.Flush();
+  if (!clip.on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int x0 = static_cast<int>(std::floor(clip.px.min.x)), y0 = static_cast<int>(std::floor(clip.px.min.y));
+  const int x1 = static_cast<int>(std::ceil(clip.px.max.x)), y1 = static_cast<int>(std::ceil(clip.px.max.y));
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (!n.IsShownSelf()) return;
-  if (auto* rt = n.Get<RectTransform>(); rt && rt->laidOut) {
+  Clip inner = clip;
+  auto* rt = n.Get<RectTransform>();
+  if (rt && rt->laidOut) {
     const UiRect px{rt->canvasRect.min * scale, rt->canvasRect.max * scale};
     const float pxPerUnit = scale * std::abs(rt->toCanvas.scale.y);
     for (auto& c : n.Components()) {
@@ -268,8 +288,15 @@ void DrawNode(Batch& batch, const Node& n, float scale) {
       if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
       else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, px, pxPerUnit, rt->canvasAlpha);
     }
+    if (auto* mask = n.Get<RectMask>(); mask && mask->enabled()) {
+      inner.px = clip.on ? UiRect{glm::max(clip.px.min, px.min), glm::min(clip.px.max, px.max)} : px;
+      inner.px.max = glm::max(inner.px.max, inner.px.min);
+      inner.on = true;
+      ApplyClip(batch, inner);
+    }
   }
-  for (size_t i = 0; i < n.ChildCount(); ++i) DrawNode(batch, *n.Child(i), scale);
+  for (size_t i = 0; i < n.ChildCount(); ++i) DrawNode(batch, *n.Child(i), scale, inner);
+  if (inner.on != clip.on || inner.px.min != clip.px.min || inner.px.max != clip.px.max) ApplyClip(batch, clip);
 }
 
 }  // namespace
@@ -300,9 +327,10 @@ void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
   for (Canvas* c : canvases) {
     c->Layout(Vec2(static_cast<float>(widthPx), static_cast<float>(heightPx)));
     const Node& root = c->node();
-    for (size_t i = 0; i < root.ChildCount(); ++i) DrawNode(batch, *root.Child(i), c->scaleFactor());
+    for (size_t i = 0; i < root.ChildCount(); ++i) DrawNode(batch, *root.Child(i), c->scaleFactor(), Clip{});
   }
   batch.Flush();
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
 }

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "level/LevelFiles.h"
+#include "menu/MenuState.h"
+#include "support/TestEngine.h"
+
+namespace ds {
+namespace {
+
+TEST(LevelFiles, AllFiftySixAreValidAndHarden) {
+  test::TestEngine t;
+  int last = 0;
+  for (int s = 1; s <= kStageCount; ++s)
+    for (int l = 1; l <= kLevelsPerStage; ++l) {
+      LevelFileResult r = ReadLevelFile(s, l);
+      ASSERT_TRUE(r.file) << r.error;
+      const int weight = r.file->zombieCount + 3 * r.file->width * r.file->depth / 10;
+      if (l > 1) {
+        EXPECT_GE(weight, last) << LevelPath(s, l);  // no level is easier than the one before
+      }
+      last = weight;
+    }
+  ASSERT_TRUE(SelectStageLevel(2, 7));
+  EXPECT_EQ(MenuState::stageSelect, 2);
+  EXPECT_EQ(MenuState::selectLv, 6);
+  const LevelFile f = *ReadLevelFile(2, 7).file;
+  EXPECT_EQ(MenuState::stageData, "2:" + f.fields[0] + ":" + f.fields[4] + ":" + std::to_string(f.zombieCount) + ":" +
+                                      std::to_string(f.width) + ":" + std::to_string(f.depth) + ":" +
+                                      std::to_string(f.seedBase));
+}
+
+TEST(LevelFiles, BrokenOrMissingFilesNameTheirPath) {
+  struct Case {
+    const char* text;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"1-1,8,9,7,wave", "5 fields"},
+      {"1-1,eight,9,7,wave,3", "zombie count"},
+      {"1-1,8,90,7,wave,3", "map width 90"},
+      {"1-1,8,9,0,wave,3", "map depth 0"},
+      {"1-1,8,9,7,wa:ve,3", "':'"},
+      {"", "1 fields"},
+  };
+  for (const Case& c : cases) {
+    LevelFileResult r = ParseLevelText("Stage9/9", c.text);
+    EXPECT_FALSE(r.file) << c.text;
+    EXPECT_NE(r.error.find("Stage9/9"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.part), std::string::npos) << r.error;
+  }
+  EXPECT_TRUE(ParseLevelText("x", "1-1,8,\n9,7,wave,3\r\n").file);  // line feeds are dropped
+
+  test::TestEngine t;
+  std::string error;
+  MenuState::stageData = "kept";
+  EXPECT_FALSE(SelectStageLevel(5, 1, &error));
+  EXPECT_NE(error.find("Stage5/1"), std::string::npos);
+  EXPECT_EQ(MenuState::stageData, "kept");  // nothing half-set
+}
+
+}  // namespace
+}  // namespace ds
