@@ -15,9 +15,11 @@ namespace ds {
 bool ProgressionLinks::MyBox(Money money, int data) {
   if (!myBox) {
     Log::Warn("wallet: no menu wallet in this scene; the change of ", data, " is refused");
+    lastAnswer = false;
     return false;
   }
-  return myBox(money, data);
+  lastAnswer = myBox(money, data);
+  return lastAnswer;
 }
 
 void ProgressionLinks::MessageInfo(int infoSize, const std::string& info, int itemSize, const std::string& item) {

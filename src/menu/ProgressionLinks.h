@@ -27,6 +27,10 @@ struct ProgressionLinks : SceneExt {
   // MessageWin.Prestige(0): the prestige confirmation face.
   std::function<void()> prestigeConfirm;
 
+  // The wallet's answer to the last change made through MyBox below (MenuManager.buyState as the
+  // panels saw it): a purchase's completion, 0.1 s after the charge, reads it.
+  bool lastAnswer = false;
+
   // Calls through the links, doing nothing when unset.
   bool MyBox(Money money, int data);
   void MessageInfo(int infoSize, const std::string& info, int itemSize, const std::string& item);
