@@ -21,7 +21,7 @@ std::function<void(const std::string&, const std::string&)> LevelHooks::playSoun
 std::function<Event<>&()> LevelHooks::zombieKillEvent = []() -> Event<>& { return EnemyEvents::OnDeathStatic; };
 std::function<bool()> LevelHooks::levelStopped = [] { return false; };
 std::function<bool()> LevelHooks::areaLightMounted = [] { return false; };
-std::function<void(float, float)> LevelHooks::darkLighting = [](float, float) {};
+std::function<void(Scene&, float, float)> LevelHooks::darkLighting = [](Scene&, float, float) {};
 
 
 }  // namespace ds

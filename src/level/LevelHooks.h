@@ -9,6 +9,8 @@
 
 namespace ds {
 
+class Scene;
+
 struct LevelHooks {
   // The decoded request record of a card ("" when none is stored). Default: the stored text as is.
   static std::function<std::string(int card)> readRequestRecord;
@@ -24,7 +26,7 @@ struct LevelHooks {
   // The player mounted the area light (a zombie marker shows even in the dark). Default: no.
   static std::function<bool()> areaLightMounted;
   // Dark mode's render settings: baked light maps cleared, ambient and reflection intensities.
-  static std::function<void(float ambient, float reflection)> darkLighting;
+  static std::function<void(Scene& scene, float ambient, float reflection)> darkLighting;
 };
 
 }  // namespace ds

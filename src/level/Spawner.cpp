@@ -126,7 +126,8 @@ Routine Spawner::SpawnEnemy() {
   const float spawnDelay = 1, tileFalshSpeed = 4;
   Node* tile = nullptr;
   if (MapGenerator* m = map.Get()) {
-    tile = isCamping && playerT ? m->GetTileFromPosition(playerT->Position()) : m->GetRandomOpenTile();
+    tile = m->GetRandomOpenTile();  // the queue moves on even when the camper gets this spawn
+    if (isCamping && playerT) tile = m->GetTileFromPosition(playerT->Position());
   }
   const Vec3 tilePos = tile ? tile->Position() : Vec3(0);
   ++liveZombies;  // reserved now, so overlapping runs respect the cap
@@ -194,10 +195,9 @@ void Spawner::BossApear(int stage) {
   ++spawnedCount;
   const int level = PlayerState::playerLvStatic;
   health = currentWave().enemyHealth + static_cast<float>(level);
-  if (auto* z = boss->GetInChildren<Spawnable>(true)) {
-    damage = z->GetDamage() + 4.f * static_cast<float>(level);
-    z->SetDamage(damage);
-  }
+  // The boss's damage builds on the spawner's working damage (the last zombie's), which keeps it.
+  damage = damage + 4.f * static_cast<float>(level);
+  if (auto* z = boss->GetInChildren<Spawnable>(true)) z->SetDamage(damage);
 }
 
 void Spawner::OnEnemyDeath() {

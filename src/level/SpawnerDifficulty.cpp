@@ -73,6 +73,8 @@ void Spawner::SetUpStage() {
     DifficultyHard(false);
   }
   dropPercent = MenuState::stageSelect * 10 - 10;
+  // Only survival reads spawnTime, so this has no effect on a stage level; kept as the rule says.
+  spawnTime -= 0.1f * static_cast<float>(Prefs().GetInt(keys::kSpawnReductionPoints, 0));
 }
 
 void Spawner::DifficultyHard(bool mode) {
@@ -82,7 +84,7 @@ void Spawner::DifficultyHard(bool mode) {
       if (MenuState::requestMode || MenuState::stageSelect == 4) spot->Show();
     }
     if (Node* top = topLight.Get()) top->Hide();
-    LevelHooks::darkLighting(0.2f, 0.2f);
+    LevelHooks::darkLighting(scene(), 0.2f, 0.2f);
   } else {
     darkMode = false;
     if (Node* spot = playerSpot.Get()) spot->Hide();

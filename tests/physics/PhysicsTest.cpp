@@ -128,6 +128,50 @@ TEST(Physics, DynamicBodyFallsOntoFloorAndForcesActForOneStep) {
   EXPECT_NEAR(rb->velocity().z, zBefore, 1e-4f);
 }
 
+TEST(Physics, KinematicBodiesCarryDynamicOnesButIgnoreEachOther) {
+  World w;
+  Node *lift = nullptr, *crate = nullptr, *ghostA = nullptr;
+  w.t.Start([&](Scene& s) {
+    lift = &s.CreateNode("lift");
+    lift->localScale = {4, 0.5f, 4};
+    lift->Add<BoxCollider>();
+    lift->Add<Rigidbody>().isKinematic = true;
+    crate = &s.CreateNode("crate");
+    crate->localPosition = {0, 1, 0};
+    crate->Add<BoxCollider>();
+    crate->Add<Rigidbody>();
+    ghostA = &s.CreateNode("a");
+    ghostA->localPosition = {10, 0, 0};
+    ghostA->Add<CapsuleCollider>();
+    ghostA->Add<Rigidbody>().isKinematic = true;
+    Node& b = s.CreateNode("b");
+    b.localPosition = {10.2f, 0, 0};
+    b.Add<CapsuleCollider>();
+    b.Add<Rigidbody>().isKinematic = true;
+  });
+  w.t.Seconds(1);
+  EXPECT_NEAR(crate->Position().y, 0.75f, 0.05f);  // resting on the kinematic lift
+  for (int i = 0; i < 60; ++i) {
+    lift->Get<Rigidbody>()->MovePosition(lift->Position() + Vec3(0, 0.02f, 0));
+    w.t.Frames(1);
+  }
+  EXPECT_GT(crate->Position().y, 1.5f);  // carried up
+  EXPECT_NEAR(ghostA->Position().x, 10.f, 1e-5f);  // two overlapping kinematic capsules stay put
+  // Turned dynamic while resting on the lift, the crate stays on it, then falls when it goes.
+  auto* rb = crate->Get<Rigidbody>();
+  rb->isKinematic = true;
+  rb->ApplySettings();
+  w.t.Seconds(0.5);
+  const float held = crate->Position().y;
+  rb->isKinematic = false;
+  rb->ApplySettings();
+  w.t.Seconds(0.5);
+  EXPECT_NEAR(crate->Position().y, lift->Position().y + 0.25f + 0.5f, 0.05f);  // resting on the lift's top
+  lift->Get<Collider>()->SetEnabled(false);
+  w.t.Seconds(0.5);
+  EXPECT_LT(crate->Position().y, held - 0.5f);
+}
+
 TEST(Physics, TriggerEntryReachesBothNodesOnceAndKinematicBodiesFollowNodes) {
   World w;
   Node *zone = nullptr, *mover = nullptr;

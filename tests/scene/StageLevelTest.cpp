@@ -39,3 +39,29 @@ TEST(StageLevel, PlaysStageOneLevelOneToItsEndWithScriptedKills) {
 
 }  // namespace
 }  // namespace ds
+
+namespace ds {
+namespace {
+
+TEST(StageLevel, UnopposedZombiesReachAndBiteThePlayerAndHisDeathEndsSpawning) {
+  test::Level lv;
+  ASSERT_TRUE(SelectStageLevel(1, 1));
+  lv.Start();
+  lv.playerLife->startingHealth = 5;
+  const Weak<LivingEntity> life = lv.playerLife;
+  bool died = false;
+  for (int s = 0; s < 20 && !died; ++s) {
+    lv.t.Seconds(1);
+    died = !life || life->IsDead();  // a dead player's node goes 3 s later
+  }
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(lv.spawner->isDisabled);
+  EXPECT_EQ(lv.spawner->result, "failed");
+  const int spawned = lv.spawner->spawnedCount;
+  lv.t.Seconds(10);
+  EXPECT_LE(lv.spawner->spawnedCount, spawned + 1);
+  EXPECT_TRUE(lv.stageClear.empty());
+}
+
+}  // namespace
+}  // namespace ds

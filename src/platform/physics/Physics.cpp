@@ -58,6 +58,21 @@ std::uint32_t CollisionMask(int layer) { return g_masks[ClampLayer(layer)]; }
 
 // ---------------------------------------------------------------- world
 
+// Pairs that can never matter are never made: two bodies that nothing moves by force (static or
+// kinematic) neither push each other nor trigger, so 500 kinematic zombies cost no narrow phase.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const Collider* ca = ColliderOf(a);
+    const Collider* cb = ColliderOf(b);
+    if (!ca || !cb || ca->isTrigger || cb->isTrigger) return true;
+    return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -67,7 +82,11 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> members;  // colliders in the world, in joining order
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;  // trigger pairs last step
   Scene* scene = nullptr;
-  Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+  PairFilter filter;
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+  }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -476,6 +495,28 @@ void Rigidbody::MovePosition(const Vec3& p) {
 
 void Rigidbody::ApplySettings() {
   if (!body_) return;
+  const bool wasKinematic = (body_->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
+  if (wasKinematic != isKinematic && collider_) {
+    // The broadphase only pairs on new overlaps: re-join so a body that starts falling meets the
+    // floor it already touches.
+    const bool in = collider_->InWorld();
+    if (in) collider_->Leave();
+    int flags = body_->getCollisionFlags();
+    flags = isKinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body_->setCollisionFlags(flags);
+    // Mass before re-joining: the world files a body as moving or not by its mass when it is added.
+    if (isKinematic) {
+      body_->setMassProps(0, btVector3(0, 0, 0));
+      body_->setLinearVelocity(btVector3(0, 0, 0));
+      body_->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      const float m = std::max(mass, 1e-4f);
+      btVector3 inertia(0, 0, 0);
+      body_->getCollisionShape()->calculateLocalInertia(m, inertia);
+      body_->setMassProps(m, inertia);
+    }
+    if (in) collider_->Join();
+  }
   if (!isKinematic) {
     const float m = std::max(mass, 1e-4f);
     btVector3 inertia(0, 0, 0);

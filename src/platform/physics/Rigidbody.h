@@ -33,7 +33,7 @@ class Rigidbody : public Component {
   void AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier = 0);
   // Kinematic: the node (and the body, at the next step) goes to `p`. Dynamic: a teleport.
   void MovePosition(const Vec3& p);
-  // Re-reads mass, gravity, rotation freeze and damping after changing them on a live body.
+  // Re-reads kinematic, mass, gravity, rotation freeze and damping after changing them on a live body.
   void ApplySettings();
 
   btRigidBody* body() const { return body_; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameWorld.h"
 #include "level/PlaceholderZombie.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawner.h"
@@ -53,7 +54,9 @@ Template ObstacleTemplate(int kind) {
   });
 }
 
-void AddMapGenerator(Scene& scene) {
+}  // namespace
+
+MapGenerator& BuildWorldMap(Scene& scene) {
   Node& mapNode = scene.CreateNode("Map");
   mapNode.Add<BoxCollider>().size = Vec3(13, 0.05f, 10);
   Node& ground = scene.CreateNode("Ground", &mapNode);
@@ -97,7 +100,10 @@ void AddMapGenerator(Scene& scene) {
   m.seed = 7;
   m.minObstacleHeight = 1;
   m.maxObstacleHeight = 3;
+  return gen;
 }
+
+namespace {
 
 // Removes its node once the rise sound has played.
 class RiseSound : public Component {
@@ -105,7 +111,9 @@ class RiseSound : public Component {
   void OnStart() override { scene().Remove(&node(), 2.f); }
 };
 
-void AddSpawner(Scene& scene) {
+}  // namespace
+
+Spawner& BuildWorldSpawner(Scene& scene) {
   TemplateRegistry& templates = scene.engine().templates();
   if (!templates.Has("Zombie")) RegisterPlaceholderZombies(scene.engine());
 
@@ -140,16 +148,15 @@ void AddSpawner(Scene& scene) {
       else if (auto* l = c->Get<Light>()) sp.lights.emplace_back(l);
     }
   }
+  return sp;
 }
-
-}  // namespace
 
 void BuildGameWorld(Scene& scene) {
   // The world needs both systems; installing again is harmless.
   InstallPhysics(scene.engine());
   InstallNavigation(scene.engine());
-  AddMapGenerator(scene);
-  AddSpawner(scene);
+  BuildWorldMap(scene);
+  BuildWorldSpawner(scene);
   scene.CreateNode("Score Keeper").Add<ScoreKeeper>();
 }
 
