@@ -1,5 +1,6 @@
 #include "ServerApp.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
@@ -123,8 +124,9 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
         return out;
       }
     } else if (a == "--bind") {
-      if (v.empty()) {
-        out.error = "--bind wants an address";
+      in6_addr any{};
+      if (v != "localhost" && inet_pton(AF_INET, v.c_str(), &any) != 1 && inet_pton(AF_INET6, v.c_str(), &any) != 1) {
+        out.error = "--bind wants an IP address such as 127.0.0.1 or ::1, not '" + v + "'";
         return out;
       }
       o.bind = v;
@@ -233,7 +235,8 @@ int RunServer(const ServerOptions& options) {
     std::cerr << "deadstock-server: cannot listen on " << options.bind << ":" << options.port << "\n";
     return 1;
   }
-  std::cout << "listening on http://" << options.bind << ":" << port << std::endl;
+  const bool v6 = options.bind.find(':') != std::string::npos;
+  std::cout << "listening on http://" << (v6 ? "[" : "") << options.bind << (v6 ? "]" : "") << ":" << port << std::endl;
 
   std::atomic<bool> signalled{false};
   std::thread stopper([&server, &signalled, stopSignals] {

@@ -17,6 +17,10 @@
 #include <thread>
 
 #include "platform/net/Http.h"
+#include "platform/sdk/Sdk.h"
+#include "services/PurchaseController.h"
+#include "services/ServiceHooks.h"
+#include "support/TestEngine.h"
 
 extern char** environ;
 
@@ -254,9 +258,40 @@ TEST(Server, ASlowSenderIsDroppedAndOthersAreStillServed) {
   EXPECT_EQ(ReadFile(server.logFile), "");
 }
 
+TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
+  ServerProcess server;
+  ASSERT_GT(server.port, 0);
+  test::TestEngine t;
+  net::InstallNet(*t.engine);
+  sdk::InstallSdk(*t.engine);
+  Hooks().localTime = [] {
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 24;
+    tm.tm_hour = 21;
+    tm.tm_min = 30;
+    return tm;
+  };
+  PurchaseController::logEndpoint = PurchaseController::EndpointFromOption("http://127.0.0.1:" + std::to_string(server.port));
+  PurchaseController* shop = nullptr;
+  t.Start([&](Scene& s) { shop = &s.CreateNode("Shop").Add<PurchaseController>(); });
+  t.Frames(2);
+  shop->BuyProductID("gold_50");
+  const auto until = std::chrono::steady_clock::now() + 8s;
+  while (!t.Logged("Data Save..") && std::chrono::steady_clock::now() < until) {
+    t.Frames(1);
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_TRUE(t.Logged("Data Save..OK"));
+  EXPECT_EQ(ReadFile(server.logFile), "2026.12.24.09.30.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_50'\\n\n");
+  sdk::RemoveSdk(*t.engine);
+  net::RemoveNet(*t.engine);
+}
+
 TEST(Server, BadOptionsExitWithTwoAndSayWhy) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"},
+      {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"}, {"--bind", "my host"},
       {"--log-file", "/nonexistent-dir/for/sure/log.txt"},
   };
   for (const auto& extra : cases) {
