@@ -3,12 +3,13 @@
 #include <string>
 
 #include "level/LevelHooks.h"
+#include "menu/Request.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace ds {
 
-std::function<int()> MenuHooks::requestShareClear = [] { return 0; };
+std::function<int()> MenuHooks::requestShareClear = [] { return Request::requestShareClear; };
 std::function<void(Scene&)> MenuHooks::startRewardAd = [](Scene&) { Log::Info("rewarded video: not available"); };
 std::function<void(Scene&)> MenuHooks::ensureRequestCards = [](Scene&) { WriteStandInRequestCards(); };
 

@@ -14,7 +14,7 @@ namespace ds {
 class Scene;
 
 struct MenuHooks {
-  // Requests cleared on the board (the request play is refused above 3). Default: 0.
+  // Requests cleared on the board (the request play is refused above 3). Default: the board's count.
   static std::function<int()> requestShareClear;
   // Starts the rewarded video; `messageFrom` says what it pays for. Default: a log line.
   static std::function<void(Scene&)> startRewardAd;

@@ -11,6 +11,8 @@
 #include "menu/MenuHooks.h"
 #include "menu/MenuState.h"
 #include "menu/MessageWin.h"
+#include "menu/Prestige.h"
+#include "menu/ProgressionLinks.h"
 #include "menu/StageManager.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
@@ -120,6 +122,27 @@ bool MenuManager::Shown(const Weak<Node>& n) { return n && n->IsShown(); }
 void MenuManager::OnCreate() {
   MenuState::nowScene = 1;
   instance = this;
+  // The progression panels reach the wallet and the message window through the scene's links.
+  ProgressionLinks& links = LinksOf(scene());
+  links.myBox = [this](Money money, int data) {
+    MyBox(money == Money::Coins ? ehs[0] : ehs[1], data);
+    return buyState;
+  };
+  auto window = [this]() -> MessageWin* {
+    if (!messageWin) return nullptr;
+    messageWin->Show();
+    DustVisible();
+    return messageWin->Get<MessageWin>();
+  };
+  links.messageInfo = [window](int a, const std::string& info, int b, const std::string& item) {
+    if (MessageWin* w = window()) w->MessageInfo(a, info, b, item);
+  };
+  links.showAdOffer = [window](bool state, int size, const std::string& text) {
+    if (MessageWin* w = window()) w->ShowAdOffer(state, size, text);
+  };
+  links.prestigeConfirm = [window] {
+    if (MessageWin* w = window()) w->Prestige(0);
+  };
   RegisterOp("LoadPocket", [this] { LoadPocket(); });
   RegisterOp("WaitBack", [this] { backState = true; });
   auto intOp = [this](const char* name, void (MenuManager::*fn)(int)) {
@@ -169,6 +192,7 @@ void MenuManager::OnStart() {
   if (MenuHooks::ensureRequestCards) MenuHooks::ensureRequestCards(scene());
   SendOwn("DailyReward");
   LoadPlayerInfo();
+  Prestige::PrestigeUI(scene(), prestigeImages);
   SendOwn("PrestigeUI");
   if (MenuState::requestMode) QuestBoard();
   if (MenuState::stageSelect != 0 && stageSelect) stageSelect->Show();

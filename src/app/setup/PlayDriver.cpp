@@ -120,7 +120,7 @@ void PlayDriver::FrameStart(Scene& scene, Time&) {
 void PlayDriver::MenuStep(Scene& scene) {
   if (!MenuManager::instance) return;
   if (step_ == 0 && CountChance::countMin <= 0) return Fail(scene, "no key left to start a play", "nokey");
-  const std::string main = "Canvas/1_Main/";
+  const std::string main = "Canvas/1_Main Button/";
   if (choice_ == "survival") {
     if (step_ == 0 && Tap(scene, main + "Button Survival")) step_ = 1;
     else if (step_ == 1 && Tap(scene, "Canvas/MessageWin/Face4/Button Yes")) step_ = 2;
