@@ -6,6 +6,7 @@
 #include "content/scenes/Scenes.h"
 #include "hud/Notice.h"
 #include "menu/CountChance.h"
+#include "menu/DailyReward.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuState.h"
 #include "persistence/StoredKeys.h"
@@ -26,6 +27,8 @@ class MenuFixture {
     Language::SetKorean(false);
     Input::SetScreenSize({1280, 720});
     DeviceClock::Set({2026, 3, 14, 12, 0, 0});
+    // The daily gold must not depend on whatever listens on this machine: a port nobody serves.
+    DailyReward::dateEndpoint = "http://127.0.0.1:9/date";
     DeviceClock::Attach(*e.engine);
     e.engine->RegisterScene("Game", 2, [](Scene& s) { s.CreateNode("GameStandIn"); });
   }

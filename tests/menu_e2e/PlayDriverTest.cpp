@@ -7,6 +7,7 @@
 
 #include "app/Setup.h"
 #include "app/setup/SetupMenu.h"
+#include "menu/DailyReward.h"
 #include "menu/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/device/Paths.h"
@@ -42,6 +43,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir
   bool ok = true;
   for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) ok = ok && step(ctx);
   EXPECT_TRUE(ok);
+  DailyReward::dateEndpoint = "http://127.0.0.1:9/date";  // no daily gold from a stray local server
   if (ok && engine.StartScene(ctx.options.scene)) {
     for (; run.frames < maxFrames && !engine.QuitRequested(); ++run.frames) engine.Frame(1.f / 60.f);
     ctx.Report("scene", [&engine] { return JsonString(engine.ActiveScene() ? engine.ActiveScene()->name() : ""); });

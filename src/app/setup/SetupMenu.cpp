@@ -6,6 +6,7 @@
 
 #include "app/setup/PlayDriver.h"
 #include "menu/CountChance.h"
+#include "menu/ProgressionLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Clock.h"
 
@@ -20,6 +21,18 @@ bool SetupMenu(AppContext& ctx) {
     return false;
   }
   DeviceClock::Attach(engine);
+  // The daily reward compares the device's date, which is this clock.
+  progression::localTime = [] {
+    const LocalTime t = DeviceClock::Now();
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    return tm;
+  };
   // A run that ends inside the Menu scene (a window closed, --seconds) still stamps the keys
   // while the store is open: the stores close later in the teardown.
   ctx.AtExit([] {

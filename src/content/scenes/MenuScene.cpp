@@ -9,6 +9,7 @@
 #include "hud/GameUI.h"
 #include "hud/Notice.h"
 #include "menu/CountChance.h"
+#include "menu/DailyReward.h"
 #include "menu/DonWin.h"
 #include "menu/LangChange.h"
 #include "menu/MenuManager.h"
@@ -321,6 +322,11 @@ void BuildMenuScene(Scene& scene) {
   closing.restOnShow = true;
   notice.Hide();
   m.notice = &notice;
+
+  // The daily reward and the reward ladders run as routines on the manager's node.
+  DailyReward& daily = managerNode.Add<DailyReward>();
+  daily.notice = &notice;
+  daily.tc = m.tc;
 
   // The fade to the Game scene, over everything.
   Node& fade = MakeFill(scene, canvas, "FadePlan");
