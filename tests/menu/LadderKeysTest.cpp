@@ -179,6 +179,13 @@ TEST(Language, KoreanSwapsTextsAndFontOtherwiseEnglish) {
       EXPECT_EQ(t->font, FontFace::Hangul);
     }
     EXPECT_EQ(f.menu().texts[1], kor ? "키가 필요합니다. 키를 클릭해 보세요." : "Please purchase key. Click key icon");
+    // Texts filled in code take the Korean face too.
+    CountChance::countMin = 3;
+    f.menu().ChargeKey(0);
+    Text* info = f.Path("Canvas/MessageWin/Info")->Get<Text>();
+    EXPECT_EQ(info->text, kor ? "광고를 보거나 골드를 사용하면\n 키를 충전할 수 있습니다."
+                              : "You can recharge your key     \n     with Gold or Ad view.");
+    EXPECT_EQ(info->font == FontFace::Hangul, kor);
   }
 }
 
