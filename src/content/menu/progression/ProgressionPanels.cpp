@@ -21,6 +21,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Player.h"
+#include "services/ServiceHooks.h"
 
 namespace ds::progression {
 namespace {
@@ -72,6 +73,11 @@ void BuildCards(Scene& s, MenuUi& b, Node& board, Node* messageWin) {
     rb.clear = &mark;
     req.requestBoard.push_back(&card);
   }
+  // A finished rewarded video of the refresh offer pays four new requests.
+  Weak<Request> wr = &req;
+  Hooks().regenerateRequests = [wr] {
+    if (Request* r = wr.Get()) r->RequestGenerate();
+  };
   b.Btn(board, "Button AD", At({1, 0}, {-24, 24}, {300, 88}, {1, 0}), &board, "Refresh", 0, "New requests (AD)",
         "새 의뢰 (광고)", content::kMenuGrey, 26);
 }
