@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -34,8 +35,10 @@ struct InProcessServer {
     options.port = port;
     options.logFile = logFile;
     options.timeoutSeconds = 1;
-    // The server prints its address and request lines; the fuzzer's output stays readable.
-    std::freopen("/dev/null", "w", stderr);
+    // The server writes a line per request to std::cerr; the fuzzer's own reports (on the same
+    // file descriptor, through C stdio) stay readable.
+    std::cerr.rdbuf(nullptr);
+    std::cout.rdbuf(nullptr);
     std::thread([options] { dsserver::RunServer(options); }).detach();
     for (int i = 0; i < 500; ++i) {
       const int fd = dsfuzz::Connect(port, 1000);

@@ -52,8 +52,9 @@ void ExpectFlat(const std::vector<long>& rss) {
   const long base = *std::max_element(rss.begin(), rss.begin() + static_cast<long>(warm) + 1);
   const long late = *std::max_element(rss.end() - static_cast<long>(rss.size() / 3), rss.end());
   std::string trace;
-  for (long kb : rss) trace += std::to_string(kb / 1024) + " ";
-  std::printf("VmRSS by sample (MiB): %s\n", trace.c_str());
+  const size_t every = std::max<size_t>(1, rss.size() / 30);
+  for (size_t i = 0; i < rss.size(); i += every) trace += std::to_string(rss[i] / 1024) + " ";
+  std::printf("VmRSS every %zu samples (MiB): %s\n", every, trace.c_str());
   EXPECT_LE(late, base + base / 10 + 16 * 1024) << "memory grows: " << trace;
 }
 
