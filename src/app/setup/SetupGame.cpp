@@ -31,8 +31,11 @@ bool SetupGame(AppContext& ctx) {
     const std::string choice = ctx.options.game.empty() ? "stage:1:1" : ctx.options.game;
     if (!PrepareDirectPlay(choice, ctx.options.view, &error)) {
       Log::Error("cannot start ", choice, ": ", error);
-      ctx.exitCode = 2;
-      return false;
+      // A play asked for by name must exist; a bare --scene Game runs on with what it has.
+      if (!ctx.options.game.empty()) {
+        ctx.exitCode = 2;
+        return false;
+      }
     }
     ctx.options.scene = "Game";
     ctx.Report("", [&engine] { return LevelReportJson(CurrentLevelReport(engine)); });
