@@ -40,7 +40,7 @@ TEST(ShopLook, ThePreviewShowsTheItemInThePanelsMiddle) {
     models->Hide();
     renderer.DrawFrame(f.e.scene(), 1280, 720);
     const auto hidden = gl.Read();
-    // The model changes the middle of the panel; the menu behind stays hidden while it shows.
+    // The model changes the middle of the panel.
     int differing = 0;
     for (int y = 280; y < 440; y += 4)
       for (int x = 560; x < 720; x += 4) {
@@ -49,10 +49,16 @@ TEST(ShopLook, ThePreviewShowsTheItemInThePanelsMiddle) {
         if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++differing;
       }
     EXPECT_GT(differing, 30) << "board " << board;
-    EXPECT_TRUE(f.Path("Canvas/1_Main")->IsShownSelf()) << "the main menu comes back with the models hidden";
     shop->ShowItem3D(true);
-    EXPECT_FALSE(f.Path("Canvas/1_Main")->IsShownSelf());
   }
+  // The menu behind the panel steps aside while the shop is open, and comes back after.
+  EXPECT_FALSE(f.Path("Canvas/1_Main")->IsShownSelf());
+  EXPECT_FALSE(f.Path("Canvas/Background")->IsShownSelf());
+  f.menu().CloseMenu();
+  f.e.Frames(1);
+  EXPECT_TRUE(f.Path("Canvas/1_Main")->IsShownSelf());
+  EXPECT_TRUE(f.Path("Canvas/Background")->IsShownSelf());
+  EXPECT_FALSE(models->IsShown());
 }
 
 }  // namespace

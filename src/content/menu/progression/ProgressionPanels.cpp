@@ -40,8 +40,8 @@ class PreviewSpin : public Component {
   void OnFrame() override { node().Rotate({0, degreesPerSecond * time().deltaTime, 0}); }
 };
 
-// While the shop's models show, the menu's opaque backdrop and the main menu behind the shop panel
-// step aside so the 3D preview is seen through the panel; they come back when the models hide.
+// While the shop panel is open, the menu's opaque backdrop and the main menu behind it step aside
+// so the 3D preview is seen through the panel; they come back when the panel closes.
 class PreviewBackdrop : public Component {
  public:
   std::vector<std::string> paths{"Canvas/Background", "Canvas/Title", "Canvas/1_Main"};
@@ -182,6 +182,7 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   // The models show through the middle of the panel.
   if (Image* bg = shopPanel.Get<Image>()) bg->color.a = 0.35f;
   ItemManager& shop = shopPanel.Add<ItemManager>();
+  shopPanel.Add<PreviewBackdrop>();
   shop.itemData = ShopCatalogue();
   shop.notice = notice;
   if (menu) shop.winDon = menu->donWin;
@@ -272,7 +273,6 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   if (item3D) {
     Node& models = s.CreateNode("Models", item3D);
     models.Hide();
-    models.Add<PreviewBackdrop>();
     shop.item3DParent = &models;
     BuildModels(s, shop, models);
     item3D->Add<ItemPreviewRelay>().shop = &shop;
