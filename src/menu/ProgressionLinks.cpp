@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
+#include "platform/device/Clock.h"
 
 namespace ds {
 
@@ -38,10 +39,16 @@ ProgressionLinks& LinksOf(Scene& scene) { return scene.Ext<ProgressionLinks>(); 
 
 namespace progression {
 namespace {
+// The device clock (the system's, or the one --clock and tests set).
 std::tm SystemLocalTime() {
-  std::time_t now = std::time(nullptr);
+  const ds::LocalTime t = DeviceClock::Now();
   std::tm tm{};
-  localtime_r(&now, &tm);
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
   return tm;
 }
 const bool g_registered = ProcessState::Register([] { localTime = SystemLocalTime; });

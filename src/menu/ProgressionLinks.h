@@ -43,8 +43,8 @@ ProgressionLinks& LinksOf(Scene& scene);
 
 namespace progression {
 
-// The local clock the daily reward compares with the date endpoint. Process-wide; tests (and a
-// device clock, once there is one) replace it; reset with the process state to the system clock.
+// The local clock the daily reward compares with the date endpoint: the device clock unless
+// replaced (tests); reset with the process state.
 extern std::function<std::tm()> localTime;
 std::tm LocalTime();
 

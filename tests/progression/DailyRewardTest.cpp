@@ -380,3 +380,20 @@ TEST(DateEndpoint, OptionThenConfigThenTheDefault) {
 
 }  // namespace
 }  // namespace ds
+
+#include "platform/device/Clock.h"
+
+namespace ds {
+namespace {
+
+TEST(RewardClock, TheDateCheckReadsTheDeviceClock) {
+  test::TestEngine t;
+  DeviceClock::Set({2026, 12, 31, 23, 59, 0});
+  const std::tm tm = progression::LocalTime();
+  EXPECT_EQ(tm.tm_mon + 1, 12);
+  EXPECT_EQ(tm.tm_mday, 31);
+  DeviceClock::UseSystem();
+}
+
+}  // namespace
+}  // namespace ds

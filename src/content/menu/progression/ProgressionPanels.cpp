@@ -40,6 +40,29 @@ class PreviewSpin : public Component {
   void OnFrame() override { node().Rotate({0, degreesPerSecond * time().deltaTime, 0}); }
 };
 
+// While the shop panel is open, the menu's opaque backdrop and the main menu behind it step aside
+// so the 3D preview is seen through the panel; they come back when the panel closes.
+class PreviewBackdrop : public Component {
+ public:
+  std::vector<std::string> paths{"Canvas/Background", "Canvas/Title", "Canvas/1_Main"};
+  void OnShow() override {
+    hidden_.clear();
+    for (const auto& p : paths)
+      if (Node* n = scene().FindByPath(p); n && n->IsShownSelf()) {
+        n->Hide();
+        hidden_.push_back(n);
+      }
+  }
+  void OnHide() override {
+    for (auto& n : hidden_)
+      if (n) n->Show();
+    hidden_.clear();
+  }
+
+ private:
+  std::vector<Weak<Node>> hidden_;
+};
+
 // Moves a node to the end of its parent's children, so it draws above what was added later.
 void BringToFront(Node* n) {
   if (!n || !n->Parent()) return;
@@ -99,7 +122,7 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models) {
       lists[b]->push_back(&slot);
       switch (b) {
         case 0:
-          m.localScale = Vec3(1.6f);
+          m.localScale = Vec3(1.2f);
           art::BuildGun(m, k + 1);
           break;
         case 1:
@@ -119,7 +142,7 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models) {
         case 2: {
           Node& upright = s.CreateNode("Upright", &m);
           upright.SetLocalEulerAngles({-90, 0, 0});
-          upright.localScale = Vec3(2.5f);
+          upright.localScale = Vec3(1.6f);
           art::BuildAccessory(upright, k);
           break;
         }
@@ -145,13 +168,21 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models) {
   light.SetLocalEulerAngles({40, 30, 0});
   Light& l = light.Add<Light>();
   l.type = Light::Type::Directional;
-  l.intensity = 1.2f;
+  l.intensity = 1.8f;
+  // A lamp beside the camera keeps the dark gun metal readable.
+  Node& lamp = s.CreateNode("Item Lamp", &cam);
+  lamp.localPosition = {0.8f, 1.2f, 0.5f};
+  Light& fill = lamp.Add<Light>();
+  fill.type = Light::Type::Point;
+  fill.intensity = 1.6f;
+  fill.range = 8;
 }
 
 void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* menu, Node* item3D) {
   // The models show through the middle of the panel.
   if (Image* bg = shopPanel.Get<Image>()) bg->color.a = 0.35f;
   ItemManager& shop = shopPanel.Add<ItemManager>();
+  shopPanel.Add<PreviewBackdrop>();
   shop.itemData = ShopCatalogue();
   shop.notice = notice;
   if (menu) shop.winDon = menu->donWin;
@@ -170,12 +201,12 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
 
   // The information panels, one per board, and the help window.
   for (int i = 0; i < 4; ++i) {
-    Node& w = b.Panel(shopPanel, "Board " + std::to_string(i), At({1, 0.5f}, {-20, 40}, {400, 380}, {1, 0.5f}));
+    Node& w = b.Panel(shopPanel, "Board " + std::to_string(i), At({1, 0.5f}, {-20, 0}, {360, 360}, {1, 0.5f}));
     auto& info = w.Add<ShopInformation>();
     for (int l = 0; l < 7; ++l) {
-      Node& line = MakeRect(s, w, "Line " + std::to_string(l), At({0.5f, 1}, {0, -30.f - 46.f * l}, {370, 44}));
+      Node& line = MakeRect(s, w, "Line " + std::to_string(l), At({0.5f, 1}, {0, -30.f - 46.f * l}, {330, 44}));
       Text& t = line.Add<Text>();
-      t.fontSize = l == 5 ? 20 : 24;
+      t.fontSize = l == 5 ? 20 : 22;
       t.alignment = TextAnchor::UpperLeft;
       info.informationText.push_back(&t);
     }
@@ -187,13 +218,13 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   shop.useIcon = &b.Txt(shopPanel, "InUse", At({0.5f, 0}, {100, 150}, {200, 40}), "In use", "사용 중", 26,
                         TextAnchor::MiddleCenter, {0.4f, 0.9f, 0.5f, 1}).node();
   shop.getNumber = &b.Txt(shopPanel, "Count", At({0.5f, 0}, {0, 190}, {200, 40}), "", "", 30);
-  b.Btn(shopPanel, "Button Prev", At({0.5f, 0.5f}, {-200, 40}, {70, 110}), sp, "ShowItemArrow", 0, "<", "", content::kMenuGrey, 44);
-  b.Btn(shopPanel, "Button Next", At({0.5f, 0.5f}, {160, 40}, {70, 110}), sp, "ShowItemArrow", 1, ">", "", content::kMenuGrey, 44);
+  b.Btn(shopPanel, "Button Prev", At({0.5f, 0.5f}, {-130, 40}, {70, 110}), sp, "ShowItemArrow", 0, "<", "", content::kMenuGrey, 44);
+  b.Btn(shopPanel, "Button Next", At({0.5f, 0.5f}, {130, 40}, {70, 110}), sp, "ShowItemArrow", 1, ">", "", content::kMenuGrey, 44);
   b.Btn(shopPanel, "Button Buy", At({1, 0}, {-300, 24}, {180, 88}, {1, 0}), sp, "BuyItem", 0, "Buy", "구매");
   b.Btn(shopPanel, "Button Upgrade", At({1, 0}, {-110, 24}, {180, 88}, {1, 0}), sp, "Upgrade", 0, "Upgrade", "강화");
   b.Btn(shopPanel, "Button Use", At({0.5f, 0}, {-20, 24}, {180, 88}), sp, "UseMountItem", 0, "Use", "장착",
         content::kMenuGrey);
-  b.Btn(shopPanel, "Button Help", At({0, 0}, {30, 24}, {88, 88}, {0, 0}), sp, "HelpWin", 0, "?", "", content::kMenuGrey, 40);
+  b.Btn(shopPanel, "Button Help", At({0.5f, 1}, {-200, -16}, {70, 70}, {0.5f, 1}), sp, "HelpWin", 0, "?", "", content::kMenuGrey, 40);
 
   Node& help = b.Panel(shopPanel, "Image Win Help", At({0.5f, 0.5f}, {0, 0}, {900, 480}), {0.08f, 0.09f, 0.11f, 0.97f});
   b.Txt(help, "Text", At({0.5f, 1}, {0, -170}, {820, 280}),
