@@ -74,6 +74,7 @@ std::string UsageText() {
          "  --audio on|off           sound on or off\n"
          "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at that time\n"
          "  --purchase-log-endpoint URL   where purchases are logged\n"
+         "  --date-endpoint URL      the date check of the daily reward\n"
          "  --log-file FILE          also write the log to FILE\n"
          "  --verbose                debug log lines\n"
          "  --help, --version\n";
@@ -167,6 +168,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          return "";
        }},
       {"--purchase-log-endpoint", text(o.purchaseLogEndpoint)},
+      {"--date-endpoint", text(o.dateEndpoint)},
       {"--log-file", text(o.logFile)},
   };
   const std::map<std::string, bool*> flags = {

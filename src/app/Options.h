@@ -33,6 +33,7 @@ struct Options {
   std::string audio;         // "", "on" or "off"
   std::string clock;         // YYYY-MM-DDTHH:MM:SS
   std::string purchaseLogEndpoint;
+  std::string dateEndpoint;
   std::string logFile;
   bool verbose = false;
   bool help = false;

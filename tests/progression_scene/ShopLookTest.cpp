@@ -6,7 +6,7 @@
 #include "menu/ItemManager.h"
 #include "menu/MenuFixture.h"
 #include "platform/render/Renderer.h"
-#include "ui/GlContext.h"
+#include "uidraw/GlContext.h"
 
 namespace ds {
 namespace {

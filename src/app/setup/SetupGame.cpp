@@ -3,6 +3,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/scenes/game/LevelWiring.h"
 #include "level/DirectPlay.h"
+#include "menu/DailyReward.h"
 #include "menu/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
@@ -22,6 +23,7 @@ bool SetupGame(AppContext& ctx) {
   ConnectGameParts(ctx.options);
   RegisterScenes(engine);
   WireLevelHooks();
+  DailyReward::ConfigureEndpoint(ctx.options.dateEndpoint);
   MenuState::viewMode = ctx.options.view;
 
   // Straight into a level without the menu: the play asked for, or stage 1, level 1.
