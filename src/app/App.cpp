@@ -129,7 +129,9 @@ int RunApp(const std::vector<std::string>& args) {
   ctx.Report("errors", [&engine] { return std::to_string(engine.ErrorCount()); });
   std::string line = "{";
   for (size_t i = 0; i < ctx.report.size(); ++i)
-    line += (i ? "," : "") + JsonString(ctx.report[i].first) + ":" + ctx.report[i].second();
+    // An entry without a key brings whole JSON members of its own.
+    line += (i ? "," : "") + (ctx.report[i].first.empty() ? std::string() : JsonString(ctx.report[i].first) + ":") +
+            ctx.report[i].second();
   line += "}";
 
   teardown();

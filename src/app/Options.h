@@ -25,6 +25,8 @@ struct Options {
   };
   std::vector<Shot> screenshots;
   std::string play;          // "", "stage:S:L", "request:N" or "survival"
+  std::string game;          // the same choices, started straight in the Game scene
+  int view = 0;              // 0 top-down, 1 behind the soldier
   bool autoplay = false;
   std::string until;         // "" or "menu"
   std::string config;

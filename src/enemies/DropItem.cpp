@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyHooks.h"
 #include "enemies/ZombieSounds.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -96,12 +97,20 @@ void TimedVanish::OnCreate() {
   });
 }
 
+void TimedVanish::OnStart() {
+  if (after > 0) scene().Remove(&node(), after);
+}
+
 void TimedVanish::Dis(int seconds) { scene().Remove(&node(), static_cast<float>(seconds)); }
 
 void ZombieSounds::OnStart() {
+  if (!audioZombie) audioZombie = Get<AudioSource>();
   if (!ZombieRiseSounds.empty()) {
-    played = ZombieRiseSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(ZombieRiseSounds.size())))];
-    if (EnemyHooks::playClipAt) EnemyHooks::playClipAt(played, node().Position());
+    played = Random::Range(0, static_cast<int>(ZombieRiseSounds.size()));
+    if (AudioSource* src = audioZombie.Get()) {
+      src->clip = ZombieRiseSounds[static_cast<size_t>(played)];
+      src->Play();
+    }
   }
   scene().Remove(&node(), lifetime);
 }

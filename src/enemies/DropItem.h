@@ -44,7 +44,9 @@ class DropItem : public Component, public TriggerListener {
 // Vanishes `seconds` after it is told to ("Dis" with an int): the ice of a freeze.
 class TimedVanish : public Component {
  public:
+  float after = 0;  // > 0: vanish this long after starting, unasked
   void OnCreate() override;
+  void OnStart() override;
   void Dis(int seconds);
 };
 

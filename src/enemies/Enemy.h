@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/LivingEntity.h"
+#include "level/Spawnable.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
@@ -16,13 +17,13 @@ class NavAgent;
 class Camera;
 class EnemyAnimation;
 
-class Enemy : public LivingEntity {
+class Enemy : public LivingEntity, public Spawnable {
  public:
   enum class State : int { Idle = 0, Chasing = 1, Attacking = 2 };
 
-  // A zombie took a lethal hit; a zombie's strike landed. Process-wide: subscribers remove
-  // themselves (a Subscription or Component::Listen does).
-  static Event<> OnDeathStatic;
+  // A zombie took a lethal hit (the level's kill event, which the score keeper counts); a zombie's
+  // strike landed. Process-wide: subscribers remove themselves (a Subscription or Listen does).
+  static Event<>& OnDeathStatic;
   static Event<> OnHitDamage;
 
   State currentState = State::Idle;
@@ -56,7 +57,9 @@ class Enemy : public LivingEntity {
   Weak<Node> ice;
 
   // Called by the spawner right after creating the zombie, before its start step.
-  void SetCharacteristics(float moveSpeed, int hitsToKillPlayer, float enemyHealth, Vec4 skinColor);
+  void SetCharacteristics(float moveSpeed, int hitsToKillPlayer, float enemyHealth, Vec4 skinColor) override;
+  float GetDamage() const override { return damage; }
+  void SetDamage(float d) override { damage = d; }
   void TakeHit(float damage, Vec3 hitPoint, Vec3 hitDirection) override;
 
   void OnCreate() override;

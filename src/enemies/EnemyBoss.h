@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/LivingEntity.h"
+#include "level/Spawnable.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
 
@@ -16,7 +17,7 @@ class Camera;
 class ClipPlayer;
 class DropItem;
 
-class EnemyBoss : public LivingEntity {
+class EnemyBoss : public LivingEntity, public Spawnable {
  public:
   bool stateMove = false;
   float attackTiming = 0.5f;
@@ -43,6 +44,10 @@ class EnemyBoss : public LivingEntity {
   bool weaponActive = false;
 
   void SetCharacteristics();
+  // The spawner sets only a boss's damage; the wave's speed and health are not a boss's.
+  void SetCharacteristics(float, int, float, Vec4) override {}
+  float GetDamage() const override { return damage; }
+  void SetDamage(float d) override { damage = d; }
   void TakeHit(float damage, Vec3 hitPoint, Vec3 hitDirection) override;
 
   void OnCreate() override;

@@ -103,6 +103,13 @@ const Items& ItemManager::Item(int i) const {
 
 bool ItemManager::shopHelpSeen() const { return Prefs().GetInt(keys::kShopHelpSeen, 0) != 0; }
 
+void ItemPreviewRelay::OnCreate() {
+  RegisterOp("ShowItem3D", [this](const Arg& a) {
+    const int* n = std::get_if<int>(&a);
+    if (ItemManager* m = shop.Get()) m->ShowItem3D(n && *n != 0);
+  });
+}
+
 void ItemManager::OnCreate() {
   RegisterOp("ResetView", [this](const Arg& a) {
     if (auto* n = std::get_if<int>(&a)) ResetView(*n);
@@ -113,7 +120,9 @@ void ItemManager::OnCreate() {
   RegisterOp("BuyItem", [this] { BuyItem(); });
   RegisterOp("Upgrade", [this] { Upgrade(); });
   RegisterOp("BuyItemOK", [this](const Arg& a) {
+    // Buttons pass a mode: 1 confirms, anything else cancels; scene data may pass the word.
     if (auto* s = std::get_if<std::string>(&a)) BuyItemOK(*s);
+    else if (auto* n = std::get_if<int>(&a); n && *n == 1) BuyItemOK(MenuKey(3));
     else BuyItemOK("");
   });
   RegisterOp("UseMountItem", [this] { UseMountItem(); });

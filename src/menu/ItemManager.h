@@ -127,4 +127,12 @@ class ItemManager : public Component {
   bool pendingShowAfterClose_ = false;
 };
 
+// On the node that other parts tell to show or hide the shop's models ("ShowItem3D" with 1 or 0):
+// passes the message on to the shop, whose own node may be hidden at the time.
+class ItemPreviewRelay : public Component {
+ public:
+  Weak<ItemManager> shop;
+  void OnCreate() override;
+};
+
 }  // namespace ds

@@ -85,9 +85,13 @@ void Prestige::PrestigeUprade() {
 
 void Prestige::CloseWin() { node().Hide(); }
 
-void Prestige::PrestigeUI(Scene& scene, const std::vector<std::string>& prestigeImages) {
+void PrestigeButton::OnCreate() {
+  RegisterOp("PrestigeUI", [this] { Prestige::PrestigeUI(scene(), prestigeImages, buttonPath); });
+}
+
+void Prestige::PrestigeUI(Scene& scene, const std::vector<std::string>& prestigeImages, const std::string& buttonPath) {
   MenuState::prestigeLv = ReadLevel(keys::kPrestigeLevel);
-  Node* button = scene.FindByPath("Canvas/1_Main Button/Button Prestige");
+  Node* button = scene.FindByPath(buttonPath);
   if (!button) return;
   if (Image* img = button->Get<Image>())
     if (static_cast<size_t>(MenuState::prestigeLv) < prestigeImages.size())

@@ -39,10 +39,19 @@ class Prestige : public Component {
 
   // MenuManager.PrestigeUI: loads the level and puts its badge on the main menu's prestige button.
   // `prestigeImages` are the badge sprites of levels 0 to 7.
-  static void PrestigeUI(Scene& scene, const std::vector<std::string>& prestigeImages);
+  static void PrestigeUI(Scene& scene, const std::vector<std::string>& prestigeImages,
+                         const std::string& buttonPath = "Canvas/1_Main Button/Button Prestige");
 
  private:
   int StageProgress4() const;
+};
+
+// On the menu controller's node: answers the menu's "PrestigeUI" message at its start.
+class PrestigeButton : public Component {
+ public:
+  std::vector<std::string> prestigeImages;  // badges of levels 0 to 7
+  std::string buttonPath = "Canvas/1_Main Button/Button Prestige";
+  void OnCreate() override;
 };
 
 }  // namespace ds

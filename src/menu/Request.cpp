@@ -201,6 +201,13 @@ void Request::RequestGenerate() {
   }
 }
 
+void Request::EnsureCards(int playerLevel) {
+  Request defaults;
+  if (!Prefs().GetString(defaults.KeyFor(0), "").empty()) return;
+  for (int i = 0; i < kCards; ++i)
+    Prefs().SetString(defaults.KeyFor(i), Utility::EncDa(defaults.Draw(i, playerLevel).Text()));
+}
+
 void Request::RequestLoad() {
   MenuState::requestNowNumber = -1;
   requestShareClear = 0;

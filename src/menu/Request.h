@@ -64,6 +64,10 @@ class Request : public Component {
   // One card's draw from the process-wide random source, in the board's order of draws.
   RequestRecord Draw(int card, int playerLevel);
 
+  // Writes four new open records when the board has none stored yet (the menu checks this at its
+  // start, before the board's panel is first shown); the board shows them when it starts.
+  static void EnsureCards(int playerLevel);
+
   std::string KeyFor(int card) const;
   static constexpr int kCards = 4;
 

@@ -77,15 +77,21 @@ void InputTouch::OnRemove() { Prefs().Flush(); }
 
 JoystickCtrl::JoystickCtrl() { screenHalf = static_cast<int>(Input::ScreenSize().x) / 2; }
 
-void JoystickCtrl::OnStart() {
+void JoystickCtrl::TakeLayout() {
   _radius[0] = (_joypads[0].max.y - _joypads[0].min.y) * 0.2f;
   _radius[1] = _joypads[1].max.y - _joypads[1].min.y;
   for (int i = 0; i < 2; ++i) {
-    _defaultCenter[i] = _stick[i] ? _stick[i]->localPosition : ToVec3(_joypads[i].Center());
-    stickPosition[i] = _defaultCenter[i];
+    _defaultCenter[i] = ToVec3(_joypads[i].Center());
+    PlaceStick(i, _defaultCenter[i]);
   }
-  inputTouch = Get<InputTouch>();
   Input::SetPads({_joypads[0], _joypads[1]});
+}
+
+void JoystickCtrl::OnStart() {
+  if (layout) layout(*this, Input::ScreenSize());
+  laidOutFor_ = Input::ScreenSize();
+  TakeLayout();
+  inputTouch = Get<InputTouch>();
   // The mouse aims along its direction from the soldier on screen.
   Input::SetAimOrigin([player = _playerMove] {
     if (player && PlayerHooks::worldToScreen)
@@ -103,7 +109,7 @@ PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playe
 
 void JoystickCtrl::PlaceStick(int i, Vec3 p) {
   stickPosition[i] = p;
-  if (_stick[i]) _stick[i]->localPosition = p;
+  if (_stick[i] && PlayerHooks::placeKnob) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
 }
 
 void JoystickCtrl::Move() {
@@ -186,13 +192,31 @@ void JoystickCtrl::OnFixedStep() {
     if (auto* gc = _playerMove->Get<GunController>()) gc->OnTriggerHold();
 }
 
-void JoystickCtrl::OnFrame() { RouteTouches(); }
+void JoystickCtrl::OnFrame() {
+  if (layout && Input::ScreenSize() != laidOutFor_) {
+    laidOutFor_ = Input::ScreenSize();
+    layout(*this, laidOutFor_);
+    screenHalf = static_cast<int>(laidOutFor_.x) / 2;
+    End();
+    LookAtDirEnd();
+    bound_.clear();
+    TakeLayout();
+  }
+  RouteTouches();
+}
 
 // The pads' touch events: a touch drives the pad it went down on (a desktop device's virtual touch
 // names its pad): down and drag call Move / LookAtDir, the release End / LookAtDirEnd and the
 // trigger release.
 void JoystickCtrl::RouteTouches() {
-  auto padOpen = [this](int i) { return !_padNodes[i] || _padNodes[i]->IsShown(); };
+  // Once the level has ended the HUD has let both pads go; nothing may press them again.
+  if (!InputTouch::inputState) {
+    bound_.clear();
+    return;
+  }
+  // A hidden pad takes no finger; a device's virtual touch still drives it (the pads are hidden
+  // while a gamepad plays).
+  auto padOpen = [this](int i, const Touch& t) { return t.pad >= 0 || !_padNodes[i] || _padNodes[i]->IsShown(); };
   std::map<int, int> seen;
   bool pressed[2] = {false, false};
   bool released[2] = {false, false};
@@ -206,7 +230,7 @@ void JoystickCtrl::RouteTouches() {
       for (int i = 0; i < 2; ++i)
         if (_joypads[i].Contains(t.position)) pad = i;
     }
-    if (pad < 0 || pad > 1 || !padOpen(pad)) continue;
+    if (pad < 0 || pad > 1 || !padOpen(pad, t)) continue;
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       if (it != bound_.end() || t.pad >= 0) released[pad] = true;
       continue;

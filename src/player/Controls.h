@@ -2,6 +2,7 @@
 // The two on-screen pads. InputTouch samples the touches and handles the back key; JoystickCtrl
 // turns pad touches into the soldier's velocity, facing and trigger and moves the knobs. Both sit
 // on the HUD node of the Game scene, next to the level HUD.
+#include <functional>
 #include <map>
 
 #include "platform/core/Component.h"
@@ -32,7 +33,8 @@ class InputTouch : public Component {
 class JoystickCtrl : public Component {
  public:
   // Index 0 is the move pad, 1 the aim pad. Pad rectangles and knob positions are screen pixels,
-  // origin bottom-left; the knob nodes, when set, are placed at the knob positions.
+  // origin bottom-left; the knobs rest at the pads' centres, and the knob nodes are moved through
+  // PlayerHooks::placeKnob.
   Input::PadRect _joypads[2];
   Weak<Node> _padNodes[2];  // the pads' interface nodes; while hidden they take no touches
   Weak<Node> _stick[2];
@@ -49,6 +51,10 @@ class JoystickCtrl : public Component {
   bool lookDir = false;
   float angle = 0;
 
+  // Where the pads go for a screen size (set by the scene); when the window changes size the pads,
+  // their radii, rest places and the screen half follow.
+  std::function<void(JoystickCtrl&, Vec2 screen)> layout;
+
   JoystickCtrl();
   void OnStart() override;
   void OnFrame() override;
@@ -63,6 +69,8 @@ class JoystickCtrl : public Component {
 
  private:
   void PlaceStick(int i, Vec3 p);
+  void TakeLayout();
+  Vec2 laidOutFor_{0};
   void RouteTouches();
   PlayerController* Controller() const;
   std::map<int, int> bound_;  // finger id -> pad, for the touches that went down on a pad

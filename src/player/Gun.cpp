@@ -90,7 +90,8 @@ void Gun::LoadWpAp() {
     if (n >= 1 && static_cast<size_t>(n) <= parts.size() && ParseNumber(parts[static_cast<size_t>(n - 1)], level)) {
       wpAp = wpDamage + level * 0.25f;
       nowWpLv = static_cast<float>(static_cast<int>(level));
-    } else {
+    } else if (!warnedLevels_) {
+      warnedLevels_ = true;  // read again at every trigger release: say it once
       Log::Warn("weapon levels unreadable for gun ", n, "; the levels stay as they are");
     }
   }

@@ -76,6 +76,7 @@ class Gun : public Component {
   Routine AnimateReload();
   Routine GunShootUIAni();
   Routine CameraShake();
+  bool warnedLevels_ = false;
 };
 
 class GunController : public Component {

@@ -55,6 +55,13 @@ void Player::OnCreate() {
   RegisterOp("RecordPosition", [this] { RecordPosition(); });
   RegisterOp("Grenade", [this] { Grenade(); });
   RegisterOp("Medical", [this] { Medical(); });
+  // What zombie strikes and drop items send to the soldier's node.
+  RegisterOp("HitDamageEff", [this](const Arg& a) {
+    if (auto* v = std::get_if<Vec3>(&a)) HitDamageEff(*v);
+  });
+  RegisterOp("GetItem", [this](const Arg& a) {
+    if (auto* i = std::get_if<int>(&a)) GetItem(*i);
+  });
 }
 
 void Player::OnStart() {
@@ -95,7 +102,9 @@ void Player::PlayerProfileLoad() {
   const std::string inUse = PlayerHooks::Decode(Prefs().GetString(Key(1), ""));
   std::vector<std::string> flags = Split(inUse);
   if (flags.size() < kGunCount) {
-    Log::Warn("stored in-use list has ", flags.size(), " entries, fewer than the ", kGunCount,
+    // Nothing stored yet is a fresh profile, not a damaged one.
+    if (!inUse.empty())
+      Log::Warn("stored in-use list has ", flags.size(), " entries, fewer than the ", kGunCount,
               " guns; the missing ones read as 0");
     flags.resize(kGunCount, "0");
   }
@@ -135,7 +144,9 @@ Routine Player::Penetration() {
       characterBody->SetPosition(characterBody->Position() - Vec3(0, fallSpeed * time().deltaTime, 0));
       co_await NextFrame();
     }
-    if (characterBody) characterBody->SetPosition({p.x, 0, p.z});
+    // Where the soldier stands now: it may have walked while the body fell.
+    const Vec3 now = node().Position();
+    if (characterBody) characterBody->SetPosition({now.x, 0, now.z});
   }
   co_await Seconds(0.4);
   if (shaft) shaft = scene().FindByPath("Quad Gradi");

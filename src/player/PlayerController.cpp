@@ -1,11 +1,15 @@
 #include "player/PlayerController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "menu/MenuState.h"
+#include "player/Layers.h"
 #include "player/PlayerHooks.h"
 
 namespace ds {
@@ -41,9 +45,23 @@ void PlayerController::LookAt(Vec3 lookPoint) {
   node().LookAt({lookPoint.x, node().Position().y, lookPoint.z});
 }
 
+// The kinematic body has no gravity of its own: it comes down onto the floor below it (the
+// level places the soldier one unit above its first tile).
+void PlayerController::SettleOnGround(float dt) {
+  const Vec3 p = node().Position();
+  auto hit = Physics::Raycast(scene(), p + Vec3(0, kBodyHeight, 0), -kUp, kBodyHeight + 4, layers::kShotMask, false);
+  if (!hit || hit->collider->attachedRigidbody()) return;
+  const float ground = hit->point.y;
+  if (ground > p.y + 0.3f || std::abs(ground - p.y) < 1e-4f) return;  // no climbing onto things
+  const float y = ground > p.y ? ground : std::max(ground, p.y - kFallSpeed * dt);
+  if (auto* rb = Get<Rigidbody>()) rb->MovePosition({p.x, y, p.z});
+  else node().SetPosition({p.x, y, p.z});
+}
+
 void PlayerController::OnFixedStep() {
   const float dt = time().Delta();
   const int mode = MenuState::viewMode;
+  SettleOnGround(dt);
   if (mode == 1) {
     MoveBody(node().Position() + node().Rotation() * (velocity * dt * 1.2f));
     node().SetRotation(QuatFromEuler({0, velocityRotX + node().Rotation().y, 0}));
@@ -70,7 +88,8 @@ bool PlayerController::Blocked(Vec3 at) const {
 void PlayerController::MoveBody(Vec3 to) {
   const Vec3 from = node().Position();
   Vec3 target = to;
-  if (Blocked(target)) {
+  // Already inside something (placed there, or it appeared around the soldier): walk out freely.
+  if (!Blocked(from) && Blocked(target)) {
     const Vec3 alongX(to.x, to.y, from.z), alongZ(from.x, to.y, to.z);
     if (!Blocked(alongX)) target = alongX;
     else if (!Blocked(alongZ)) target = alongZ;

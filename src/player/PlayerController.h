@@ -27,9 +27,16 @@ class PlayerController : public Component {
  private:
   void Play(const std::string& name);
   void MoveBody(Vec3 to);
+
+ public:
+  // Whether the soldier's body at `at` (its feet) would overlap the static world.
   bool Blocked(Vec3 at) const;
+
+ private:
   static constexpr float kBodyHeight = 1.0f;  // the probe's centre above the feet
   static constexpr float kBodyRadius = 0.4f;
+  static constexpr float kFallSpeed = 8.f;
+  void SettleOnGround(float dt);
 };
 
 }  // namespace ds

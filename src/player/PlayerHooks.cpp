@@ -9,11 +9,11 @@ std::function<void(const std::string&, Vec3)> PlayerHooks::playGroup;
 std::function<void(int)> PlayerHooks::vibrate;
 std::function<bool()> PlayerHooks::shakeOn;
 std::function<std::string(const std::string&)> PlayerHooks::decode;
-std::function<std::string(const std::string&)> PlayerHooks::encode;
 std::function<void(Node&, const std::string&)> PlayerHooks::setText;
 std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
 std::function<std::optional<Vec2>(Vec3)> PlayerHooks::worldToScreen;
+std::function<void(Node&, Vec2)> PlayerHooks::placeKnob;
 
 namespace {
 // Tests install their own; a reset takes them all away.
@@ -23,11 +23,11 @@ const bool g_registered = ProcessState::Register([] {
   PlayerHooks::vibrate = {};
   PlayerHooks::shakeOn = {};
   PlayerHooks::decode = {};
-  PlayerHooks::encode = {};
   PlayerHooks::setText = {};
   PlayerHooks::levelStopped = {};
   PlayerHooks::playAnim = {};
   PlayerHooks::worldToScreen = {};
+  PlayerHooks::placeKnob = {};
 });
 }  // namespace
 

@@ -22,9 +22,8 @@ struct PlayerHooks {
   static std::function<void(int ms)> vibrate;
   // Option.shakeState; unset: true.
   static std::function<bool()> shakeOn;
-  // Utility.DecDa / EncDa; unset: the stored text is taken as it is.
+  // Utility.DecDa; unset: the stored text is taken as it is.
   static std::function<std::string(const std::string&)> decode;
-  static std::function<std::string(const std::string&)> encode;
   // Writes a text into the text element on `node`, or into the first one below it.
   static std::function<void(Node& node, const std::string& text)> setText;
   // GameUI.playStopState: the level has ended; unset: false.
@@ -32,6 +31,8 @@ struct PlayerHooks {
   // The clip player of a figure: play `clip` at `speed` (speed is kept per clip).
   static std::function<void(Node& figure, const std::string& clip, float speed)> playAnim;
 
+  // Moves a pad's knob image to `offset` pixels from its rest place (the interface's layout).
+  static std::function<void(Node& knob, Vec2 offset)> placeKnob;
   // The view camera's projection of a world point to screen pixels (origin bottom-left); unset,
   // the mouse aims from the screen's centre.
   static std::function<std::optional<Vec2>(Vec3 world)> worldToScreen;
@@ -42,7 +43,6 @@ struct PlayerHooks {
   static void Vibrate(int ms) { if (vibrate) vibrate(ms); }
   static bool ShakeOn() { return shakeOn ? shakeOn() : true; }
   static std::string Decode(const std::string& s) { return decode ? decode(s) : s; }
-  static std::string Encode(const std::string& s) { return encode ? encode(s) : s; }
   static void SetText(Node* node, const std::string& text) { if (node && setText) setText(*node, text); }
   static bool LevelStopped() { return levelStopped ? levelStopped() : false; }
   static void PlayAnim(Node* figure, const std::string& clip, float speed) {

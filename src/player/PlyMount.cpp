@@ -28,7 +28,9 @@ std::vector<std::string> Flags(const std::string& stored, const char* what) {
   std::stringstream in(stored);
   for (std::string p; std::getline(in, p, ',');) out.push_back(p);
   if (out.size() < PlyMount::kItemCount) {
-    Log::Warn("stored ", what, " list has ", out.size(), " entries, fewer than the ", PlyMount::kItemCount,
+    // Nothing stored yet is a fresh profile, not a damaged one.
+    if (!stored.empty())
+      Log::Warn("stored ", what, " list has ", out.size(), " entries, fewer than the ", PlyMount::kItemCount,
               " items; the missing ones read as 0");
     out.resize(PlyMount::kItemCount, "0");
   }

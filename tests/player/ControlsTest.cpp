@@ -150,13 +150,36 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   EXPECT_EQ(r.t.engine->time().timeScale, 1);
 }
 
-TEST(Pads, WithSamplingOffTouchesKeepTheirLastPositions) {
+TEST(Pads, AfterTheLevelEndsTouchesKeepTheirLastPositionsAndPressNothing) {
   PadRig r;
   r.Touches({{{100, 100}, P::Began}});
+  // The level ends: sampling stops and the HUD lets the pads go.
   InputTouch::inputState = false;
+  r.pads->End();
+  r.pads->LookAtDirEnd();
   r.Touches({{{300, 300}, P::Moved}});
   EXPECT_FALSE(r.in->_touchOne);
   EXPECT_EQ(r.in->touchPosition[0], Vec2(100, 100));
+  r.Touches({{{1100, 200}, P::Began}, {{200, 300}, P::Began}});
+  EXPECT_EQ(r.pc->velocity, Vec3(0));  // nothing presses the pads again
+  EXPECT_FALSE(r.pads->_gunShootState);
+}
+
+TEST(Pads, FollowTheWindowWhenItChangesSize) {
+  PadRig r;
+  r.pads->layout = [](JoystickCtrl& j, Vec2 screen) {
+    j._joypads[0] = {{0, 0}, {screen.y / 2, screen.y / 2}};
+    j._joypads[1] = {{screen.x - screen.y / 2, 0}, {screen.x, screen.y / 2}};
+  };
+  r.Touches({{{100, 100}, P::Began}});
+  Input::SetScreenSize({2000, 1000});
+  r.Touches({{{100, 100}, P::Moved}});
+  EXPECT_EQ(r.pads->screenHalf, 1000);
+  EXPECT_EQ(r.pads->_defaultCenter[1], Vec3(1750, 250, 0));
+  EXPECT_FLOAT_EQ(r.pads->_radius[1], 500);
+  ASSERT_NE(Input::Pads(), nullptr);
+  EXPECT_EQ(Input::Pads()->aim.min, Vec2(1500, 0));
+  EXPECT_EQ(r.pc->velocity, Vec3(0));  // the old press let go
 }
 
 }  // namespace

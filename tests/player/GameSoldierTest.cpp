@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/Scenes.h"
+#include "level/LevelFiles.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -18,6 +19,7 @@ TEST(GameSoldier, WalksAndFiresThroughTheDesktopPads) {
   test::TestEngine t;
   InstallPhysics(*t.engine);
   RegisterScenes(*t.engine);
+  ASSERT_TRUE(SelectStageLevel(1, 1));
   ASSERT_TRUE(t.engine->StartScene(kGameScene));
   t.Seconds(1);
   Node* p = t.scene().FindWithTag("Player");
@@ -29,16 +31,13 @@ TEST(GameSoldier, WalksAndFiresThroughTheDesktopPads) {
 
   DesktopInput::SetKey(DesktopInput::Key::Right, true);
   DesktopInput::SetStick(DesktopInput::Stick::Right, {0, 1});  // aim up the screen: +z
-  int shots = 0;
   for (int i = 0; i < 60; ++i) {
     DesktopInput::Sample();
     t.Frames(1);
-    shots = std::max(shots, static_cast<int>(t.scene().FindAll<Projectile>().size()));
   }
-  EXPECT_GT(p->Position().x, start.x + 3);  // about 5 m/s for a second
-  EXPECT_NEAR(p->EulerAngles().y, 0, 1);   // facing where it aims, not where it walks
-  EXPECT_GT(shots, 3);
-  EXPECT_LT(guns->equippedGun->projectileRemainingInMag, 30);
+  EXPECT_GT(p->Position().x, start.x + 0.5f);  // walking right until a box may stop it
+  EXPECT_NEAR(p->EulerAngles().y, 0, 1);      // facing where it aims, not where it walks
+  EXPECT_LE(guns->equippedGun->projectileRemainingInMag, 30 - 8);  // a shot every 110 ms
   EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
 }
 

@@ -113,7 +113,7 @@ TEST(Player, TheLastGunMarkedInUseIsHeldAndAShortListReadsAsZeros) {
     int held;  // gun number in the hands
     bool warned;
   };
-  const Case cases[] = {{"1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", 3, false}, {"", 1, true}, {"0,1", 2, true}};
+  const Case cases[] = {{"1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", 3, false}, {"", 1, false}, {"0,1", 2, true}};
   for (const Case& c : cases) {
     SoldierRig r([&](PrefStore& s) { s.SetString(keys::kItemsInUse, c.inUse); });
     r.t.Frames(2);

@@ -255,3 +255,29 @@ TEST(ShopStoredLists, BrokenEntriesTakeTheirDefaultsAndTheRestIsKept) {
 
 }  // namespace
 }  // namespace ds
+
+namespace ds {
+namespace {
+
+TEST(ShopInformationPanel, SplitsAtBackquotesInTheLanguagesFont) {
+  test::TestEngine t;
+  ShopInformation* info = nullptr;
+  t.Start([&](Scene& s) {
+    info = &s.CreateNode("Info").Add<ShopInformation>();
+    for (int i = 0; i < 7; ++i) info->informationText.push_back(&s.CreateNode("L").Add<Text>());
+  });
+  for (bool korean : {false, true}) {
+    Language::SetKorean(korean);
+    info->informationText[5]->lineSpacing = 1.4f;
+    info->InformationGenerate("a`b``d`e`설명\n둘째 줄`");
+    std::vector<std::string> got;
+    for (auto& l : info->informationText) got.push_back(l->text);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "d", "e", "설명\n둘째 줄", ""}));
+    EXPECT_EQ(info->informationText[0]->font, korean ? FontFace::Hangul : FontFace::Latin);
+    EXPECT_FLOAT_EQ(info->informationText[5]->lineSpacing, korean ? 1.f : 1.4f);
+  }
+  Language::SetKorean(false);
+}
+
+}  // namespace
+}  // namespace ds

@@ -1,6 +1,13 @@
 #include "app/Setup.h"
+#include "app/setup/Wiring.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/LevelWiring.h"
+#include "level/DirectPlay.h"
+#include "menu/MenuState.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 
@@ -10,7 +17,26 @@ bool SetupGame(AppContext& ctx) {
   Engine& engine = *ctx.engine;
   InstallPhysics(engine);
   InstallNavigation(engine);
+  InstallAnimation(engine);
+  InstallParticles(engine);
+  ConnectGameParts(ctx.options);
   RegisterScenes(engine);
+  WireLevelHooks();
+  MenuState::viewMode = ctx.options.view;
+
+  // Straight into a level without the menu: the play asked for, or stage 1, level 1.
+  const bool direct = !ctx.options.game.empty() || ctx.options.scene == "Game";
+  if (direct) {
+    std::string error;
+    const std::string choice = ctx.options.game.empty() ? "stage:1:1" : ctx.options.game;
+    if (!PrepareDirectPlay(choice, ctx.options.view, &error)) {
+      Log::Error("cannot start ", choice, ": ", error);
+      ctx.exitCode = 2;
+      return false;
+    }
+    ctx.options.scene = "Game";
+    ctx.Report("", [&engine] { return LevelReportJson(CurrentLevelReport(engine)); });
+  }
   return true;
 }
 

@@ -1,8 +1,12 @@
 #include "content/art/WarehouseArt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderAssets.h"
@@ -48,6 +52,17 @@ float Fbm(float px, float py, int size, int cells, std::uint32_t seed, int octav
   return sum / norm;
 }
 
+// Textures are painted on worker threads and registered afterwards on the caller's thread, in
+// name order, so the result does not depend on which worker finished first.
+struct Painted {
+  std::string name;
+  int w, h;
+  std::vector<std::uint8_t> rgba;
+  TextureOptions options;
+};
+std::mutex g_paintedMutex;
+std::vector<Painted>* g_painted = nullptr;
+
 struct Canvas {
   int w, h;
   std::vector<Vec4> px;
@@ -81,7 +96,12 @@ struct Canvas {
       const Vec4 c = glm::clamp(px[i], Vec4(0), Vec4(1));
       for (int k = 0; k < 4; ++k) rgba[i * 4 + static_cast<size_t>(k)] = static_cast<std::uint8_t>(c[k] * 255.f + 0.5f);
     }
-    RegisterTexture(name, w, h, std::move(rgba), o);
+    if (g_painted) {
+      std::lock_guard<std::mutex> lock(g_paintedMutex);
+      g_painted->push_back({name, w, h, std::move(rgba), o});
+    } else {
+      RegisterTexture(name, w, h, std::move(rgba), o);
+    }
   }
 };
 
@@ -421,6 +441,46 @@ void Effects() {
     });
     c.Register("ring", {false, true, false, 0});
   }
+  {  // muzzle flash: a hot core with six soft rays
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const Vec2 d(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+      const float r = glm::length(d) / 32.f, a = std::atan2(d.y, d.x);
+      const float rays = std::pow(std::abs(std::cos(a * 3.f)), 8.f) * Clamp01(1.f - r);
+      const float core = Clamp01(1.f - r * 2.2f);
+      p = Vec4(1, 0.85f + 0.15f * core, 0.5f + 0.5f * core, Clamp01(core + rays));
+    });
+    c.Register("flash", {false, true, false, 0});
+  }
+  {  // smoke puff: a soft, lumpy disc
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const float r = glm::length(Vec2(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f)) / 32.f;
+      const float n = Fbm(static_cast<float>(x), static_cast<float>(y), 64, 4, 900);
+      const float a = Clamp01((1.f - r) * 1.5f) * (0.5f + 0.7f * n);
+      p = Vec4(Vec3(0.8f + 0.2f * n), Clamp01(a * a));
+    });
+    c.Register("smoke", {false, true, false, 0});
+  }
+  {  // blood: a dark red splat with droplets
+    Canvas c(64, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const Vec2 d(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+      const float r = glm::length(d) / 32.f, a = std::atan2(d.y, d.x);
+      const float edge = 0.45f + 0.15f * std::sin(a * 7.f) + 0.2f * Fbm(static_cast<float>(x), static_cast<float>(y), 64, 8, 910);
+      const float drop = Hash01(x / 6, y / 6, 911) > 0.93f && r < 0.95f ? 1.f : 0.f;
+      p = Vec4(0.45f, 0.02f, 0.03f, r < edge ? 1.f : drop);
+    });
+    c.Register("blood", {false, true, false, 0});
+  }
+  {  // spark: a short bright streak along v
+    Canvas c(16, 64);
+    c.Each([&](int x, int y, Vec4& p) {
+      const float u = std::abs((static_cast<float>(x) + 0.5f) / 8.f - 1.f), v = std::abs((static_cast<float>(y) + 0.5f) / 32.f - 1.f);
+      p = Vec4(1, 0.9f, 0.6f, std::pow(Clamp01(1.f - u), 2.5f) * Clamp01(1.f - v * v));
+    });
+    c.Register("spark", {false, true, false, 0});
+  }
 }
 
 // ---- meshes ----
@@ -456,20 +516,31 @@ std::string WallTexture(int stage) { return "wall_" + std::to_string(stage >= 1 
 std::vector<std::string> WarehouseTextureNames() {
   std::vector<std::string> names = {"tile_floor", "tile_floor_dark", "box_0",  "box_1",    "box_2",    "box_3",
                                     "wall_0",     "wall_1",          "wall_2", "wall_3",   "gradient", "particle",
-                                    "ring",       "ground_outside"};
+                                    "ring",       "ground_outside",  "flash",  "smoke",    "blood",    "spark"};
   for (int i = 0; i < 16; ++i) names.push_back(FloorTileTexture(i));
   return names;
 }
 
 void RegisterWarehouseArt() {
-  for (int i = 0; i < 16; ++i) FloorTile(i);
-  NamedFloors();
-  WoodCrate();
-  Cardboard();
-  MetalCrate();
-  HazardCrate();
-  Walls();
-  Effects();
+  std::vector<std::function<void()>> jobs;
+  for (int i = 0; i < 16; ++i) jobs.push_back([i] { FloorTile(i); });
+  for (auto* job : {NamedFloors, WoodCrate, Cardboard, MetalCrate, HazardCrate, Walls, Effects}) jobs.push_back(job);
+
+  std::vector<Painted> painted;
+  g_painted = &painted;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  g_painted = nullptr;
+
+  std::sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) { return a.name < b.name; });
+  for (auto& p : painted) RegisterTexture(p.name, p.w, p.h, std::move(p.rgba), p.options);
   Meshes();
 }
 

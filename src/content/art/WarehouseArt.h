@@ -11,7 +11,9 @@
 //   walls   "wall_0" corrugated sheet, "wall_1" block wall, "wall_2" brick, "wall_3" rusted
 //           panels; tiled by world position, so stretched walls keep their scale
 //   effects "gradient" (a soft light shaft, bright at the bottom), "particle" (a soft dot),
-//           "ring" (a soft ring, for shock waves and spawn markers)
+//           "ring" (a soft ring, for shock waves and spawn markers), "flash" (a muzzle flash),
+//           "smoke" (a puff), "blood" (a splat), "spark" (a streak along v); all white or
+//           coloured with alpha, to be tinted by the effect
 //   meshes  "lightshaft" (an open tube 1 m across, 0 to 1 m high, v up its height)
 #include <cstdint>
 #include <string>

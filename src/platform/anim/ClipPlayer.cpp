@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -77,6 +76,11 @@ void ClipPlayer::OnCreate() { scene().Ext<ClipPlayerList>().players.emplace_back
 
 void ClipPlayer::OnShow() {
   if (playAutomatically) Play();
+}
+
+void ClipPlayer::OnHide() {
+  // Shown again, an automatic clip starts over rather than going on from where it was hidden.
+  if (playAutomatically) Stop();
 }
 
 void ClipPlayer::OnRemove() {
@@ -207,15 +211,16 @@ void ClipPlayer::Resolve(State& s) {
 }
 
 void ClipPlayer::Evaluate(float dt) {
-  struct Pose {
-    Vec3 pos{0};
-    float wp = 0;
-    Quat rot{0, 0, 0, 0};
-    float wr = 0;
-    Vec3 scale{0};
-    float ws = 0;
+  // Figures have a handful of joints: a flat list beats a hash map and is kept between frames.
+  std::vector<Pose>& poses = poses_;
+  poses.clear();
+  auto poseOf = [&poses](Node* n) -> Pose& {
+    for (auto& p : poses)
+      if (p.node == n) return p;
+    poses.push_back(Pose{});
+    poses.back().node = n;
+    return poses.back();
   };
-  std::unordered_map<Node*, Pose> poses;
 
   for (auto& s : states_) {
     if (!s.playing) continue;
@@ -246,7 +251,7 @@ void ClipPlayer::Evaluate(float dt) {
       Node* n = s.targets[i].Get();
       if (!n) continue;
       const auto& tr = s.clip->tracks[i];
-      Pose& p = poses[n];
+      Pose& p = poseOf(n);
       if (!tr.position.empty()) {
         p.pos += SampleKeys(tr.position, at) * w;
         p.wp += w;
@@ -266,10 +271,10 @@ void ClipPlayer::Evaluate(float dt) {
     if (ended) Halt(s);
   }
 
-  for (auto& [n, p] : poses) {
-    if (p.wp > 0) n->localPosition = p.pos / p.wp;
-    if (p.wr > 0) n->localRotation = glm::normalize(p.rot);
-    if (p.ws > 0) n->localScale = p.scale / p.ws;
+  for (auto& p : poses) {
+    if (p.wp > 0) p.node->localPosition = p.pos / p.wp;
+    if (p.wr > 0) p.node->localRotation = glm::normalize(p.rot);
+    if (p.ws > 0) p.node->localScale = p.scale / p.ws;
   }
 }
 

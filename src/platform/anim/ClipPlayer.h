@@ -24,7 +24,7 @@ class ClipPlayer : public Component {
 
   std::string defaultClip;          // the clip Play() plays
   WrapMode wrapMode = WrapMode::Once;  // used by clips whose own wrap is Default
-  bool playAutomatically = false;   // play the default clip each time the node is shown
+  bool playAutomatically = false;   // play the default clip from its start each time the node is shown
 
   void AddClip(ClipRef clip);
   void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }
@@ -51,6 +51,7 @@ class ClipPlayer : public Component {
 
   void OnCreate() override;
   void OnShow() override;
+  void OnHide() override;
   void OnRemove() override;
 
  private:
@@ -72,7 +73,17 @@ class ClipPlayer : public Component {
   void Resolve(State& s);
   WrapMode EffectiveWrap(const State& s) const;
 
+  struct Pose {
+    Node* node = nullptr;
+    Vec3 pos{0};
+    float wp = 0;
+    Quat rot{0, 0, 0, 0};
+    float wr = 0;
+    Vec3 scale{0};
+    float ws = 0;
+  };
   std::vector<State> states_;
+  std::vector<Pose> poses_;  // scratch of Evaluate
 };
 
 // Evaluates every live clip player of the active scene in the late-frame phase.

@@ -1,7 +1,10 @@
 #include "platform/render/Camera.h"
 
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -52,6 +55,27 @@ Ray Camera::ScreenPointToRay(Vec2 pixel, Vec2 screen) const {
   Vec4 nearP = inv * Vec4(ndc, -1, 1), farP = inv * Vec4(ndc, 1, 1);
   const Vec3 a = Vec3(nearP) / nearP.w, b = Vec3(farP) / farP.w;
   return {a, glm::normalize(b - a)};
+}
+
+std::optional<Vec2> ProjectWithMainCamera(const Vec3& world) {
+  Engine* engine = Engine::Current();
+  Scene* scene = engine ? engine->ActiveScene() : nullptr;
+  if (!scene) return std::nullopt;
+  // Every health bar asks each frame: look the camera up once per frame, not once per bar.
+  static Scene* cachedScene = nullptr;
+  static std::uint64_t cachedFrame = ~std::uint64_t(0);
+  static Weak<Camera> cached;
+  const std::uint64_t frame = engine->time().frameCount;
+  if (scene != cachedScene || frame != cachedFrame || !cached) {
+    cached = Camera::Main(*scene);
+    cachedScene = scene;
+    cachedFrame = frame;
+  }
+  Camera* cam = cached.Get();
+  if (!cam) return std::nullopt;
+  const Vec3 p = cam->WorldToScreen(world);
+  if (p.z <= 0) return std::nullopt;
+  return Vec2(p);
 }
 
 }  // namespace ds

@@ -3,6 +3,8 @@
 // The game's world reads like a left-handed system (looking along +z with +y up, +x is on the
 // right), so the view matrix is diag(1, 1, -1) × inverse(camera world matrix) before a standard
 // GL projection.
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -41,5 +43,10 @@ class Camera : public Component {
   Ray ScreenPointToRay(Vec2 pixel) const;
   Ray ScreenPointToRay(Vec2 pixel, Vec2 screen) const;
 };
+
+// The active scene's main camera projection of a world point, in pixels with the origin
+// bottom-left; empty when there is no scene or camera, or the point is behind the camera. The
+// shape the UI's world followers (health bars) take.
+std::optional<Vec2> ProjectWithMainCamera(const Vec3& world);
 
 }  // namespace ds

@@ -69,19 +69,19 @@ MeshData MakeLathe(const std::vector<Vec3>& ringsRadiusHeightV, const std::vecto
 MeshData MakeSphere() {
   std::vector<Vec3> rings;
   std::vector<Vec2> normals;
-  const int n = 12;
+  const int n = 8;  // low-poly: figures are built from many of these
   for (int i = 0; i <= n; ++i) {
     const float t = -kPi / 2 + kPi * static_cast<float>(i) / n;
     rings.push_back({0.5f * std::cos(t), 0.5f * std::sin(t), static_cast<float>(i) / n});
     normals.push_back({std::cos(t), std::sin(t)});
   }
-  return MakeLathe(rings, normals, 20);
+  return MakeLathe(rings, normals, 14);
 }
 
 MeshData MakeCapsule() {
   std::vector<Vec3> rings;
   std::vector<Vec2> normals;
-  const int n = 6;
+  const int n = 4;
   for (int i = 0; i <= n; ++i) {  // lower cap
     const float t = -kPi / 2 + kPi / 2 * static_cast<float>(i) / n;
     rings.push_back({0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t), 0.25f * static_cast<float>(i) / n});
@@ -92,7 +92,7 @@ MeshData MakeCapsule() {
     rings.push_back({0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t), 0.75f + 0.25f * static_cast<float>(i) / n});
     normals.push_back({std::cos(t), std::sin(t)});
   }
-  return MakeLathe(rings, normals, 16);
+  return MakeLathe(rings, normals, 12);
 }
 
 void AddDisc(MeshData& m, float y, float ny, int segments) {
@@ -110,9 +110,9 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
 }
 
 MeshData MakeCylinder() {
-  MeshData m = MakeLathe({{0.5f, -1, 0}, {0.5f, 1, 1}}, {{1, 0}, {1, 0}}, 16);
-  AddDisc(m, 1, 1, 16);
-  AddDisc(m, -1, -1, 16);
+  MeshData m = MakeLathe({{0.5f, -1, 0}, {0.5f, 1, 1}}, {{1, 0}, {1, 0}}, 14);
+  AddDisc(m, 1, 1, 14);
+  AddDisc(m, -1, -1, 14);
   return m;
 }
 

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <set>
 #include <unordered_map>
 
@@ -300,6 +302,7 @@ struct Item {
   const std::string* textureName;
   Blend blend;
   bool castsShadow;
+  bool mirrored;  // a negative scale turns the winding around
   Instance inst;
   Vec3 centre, extent;  // world bounds
 };
@@ -342,7 +345,7 @@ void SetInstanceAttribs(GLintptr offset) {
 
 }  // namespace
 
-Vec3 PixelImage::At(int x, int y) const {
+Vec3 RgbImage::At(int x, int y) const {
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.f;
 }
@@ -459,12 +462,14 @@ struct Renderer::Impl {
       it.centre = Vec3(world * Vec4(lc, 1));
       const glm::mat3 m3(world);
       it.extent = glm::abs(m3[0]) * le.x + glm::abs(m3[1]) * le.y + glm::abs(m3[2]) * le.z;
+      it.mirrored = glm::determinant(m3) < 0;
       items.push_back(it);
     }
     for (size_t i = 0; i < node.ChildCount(); ++i) Gather(*node.Child(i), world);
   }
 
-  void DrawBatches(GLuint program, const std::vector<const Item*>& list, bool bindTextures) {
+  // `frontCw`: whether front faces wind clockwise in this pass (the mirrored main view).
+  void DrawBatches(GLuint program, const std::vector<const Item*>& list, bool bindTextures, bool frontCw) {
     // Consecutive items with the same mesh and texture share one instanced draw.
     instances.clear();
     instances.reserve(list.size());
@@ -479,6 +484,7 @@ struct Renderer::Impl {
     while (start < list.size()) {
       size_t end = start + 1;
       while (end < list.size() && list[end]->mesh == list[start]->mesh &&
+             list[end]->mirrored == list[start]->mirrored &&
              (!bindTextures || list[end]->texture == list[start]->texture))
         ++end;
       const Item& first = *list[start];
@@ -490,6 +496,7 @@ struct Renderer::Impl {
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
+      glFrontFace(frontCw != first.mirrored ? GL_CW : GL_CCW);
       if (bindTextures) {
         glActiveTexture(GL_TEXTURE0);
         if (first.texture) glBindTexture(GL_TEXTURE_2D, Texture(*first.textureName, first.texture));
@@ -650,7 +657,9 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score > b.score; });
     if (picks.size() > kMaxLights) picks.resize(kMaxLights);
 
-    // Shadow map of the sun, fitted to everything opaque near the focus.
+    // Shadow map of the sun, fitted across the light to the casters near the focus (big
+    // receivers such as the ground outside would spread its texels thin); along the light it
+    // reaches well past them, where their shadows land.
     Mat4 shadowMatrix(1);
     bool shadowOn = false;
     if (sun && sun->shadows && m.shadowFbo) {
@@ -660,19 +669,21 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
       Vec3 lo(1e9f), hi(-1e9f);
       std::vector<const Item*> casters;
       for (const Item& it : m.items) {
-        if (it.blend != Blend::Opaque || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
+        if (!it.castsShadow || glm::length(it.centre - focus) > 60 + glm::length(it.extent)) continue;
         for (int k = 0; k < 8; ++k) {
           const Vec3 corner = it.centre + it.extent * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
           const Vec3 ls = Vec3(lview * Vec4(corner, 1));
           lo = glm::min(lo, ls);
           hi = glm::max(hi, ls);
         }
-        if (it.castsShadow) casters.push_back(&it);
+        casters.push_back(&it);
       }
       if (!casters.empty()) {
-        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 1.f);
+        const Mat4 lproj = glm::ortho(lo.x - 0.5f, hi.x + 0.5f, lo.y - 0.5f, hi.y + 0.5f, -hi.z - 1.f, -lo.z + 60.f);
         const Mat4 lvp = lproj * lview;
-        std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+          return a->mesh != b->mesh ? a->mesh < b->mesh : a->mirrored < b->mirrored;
+        });
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -680,8 +691,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
         glPolygonOffset(1.5f, 3.f);
         glUseProgram(m.shadowProgram);
         glUniformMatrix4fv(m.U(m.shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lvp));
-        glFrontFace(GL_CCW);  // the light's view is not mirrored
-        m.DrawBatches(m.shadowProgram, casters, false);
+        m.DrawBatches(m.shadowProgram, casters, false, false);  // the light's view is not mirrored
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
@@ -703,14 +713,15 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     }
     m.stats.instances = static_cast<int>(opaque.size() + blended.size());
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-      return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
+      if (a->mesh != b->mesh) return a->mesh < b->mesh;
+      if (a->texture != b->texture) return a->texture < b->texture;
+      return a->mirrored < b->mirrored;
     });
     std::stable_sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
       return glm::dot(a->centre - camPos, camFwd) > glm::dot(b->centre - camPos, camFwd);
     });
 
     // The game's world is mirrored by the view's z flip, so front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     const GLuint p = m.meshProgram;
     glUseProgram(p);
@@ -750,7 +761,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
     glUniform4f(m.U(p, "uFog"), rs.fogStart, rs.fogEnd, rs.fog ? 1.f : 0.f, rs.exposure);
     glUniform3fv(m.U(p, "uFogColor"), 1, glm::value_ptr(rs.fogColor));
 
-    m.DrawBatches(p, opaque, true);
+    m.DrawBatches(p, opaque, true, true);
 
     // Blended meshes, far to near, one at a time.
     glEnable(GL_BLEND);
@@ -760,7 +771,7 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       else
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      m.DrawBatches(p, {it}, true);
+      m.DrawBatches(p, {it}, true, true);
     }
 
     // Billboards, far to near, batched by texture and blend.
@@ -824,21 +835,28 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   RunOverlayPasses(scene, w, h);
 }
 
-PixelImage Renderer::Capture() const {
-  PixelImage img;
+RgbImage Renderer::Capture() const {
+  RgbImage img;
   const Impl& m = *impl_;
   if (!m.ok || m.lastW < 1 || m.lastH < 1) return img;
   img.width = m.lastW;
   img.height = m.lastH;
-  std::vector<std::uint8_t> raw(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
+  // RGBA is the read format every GL ES 3 driver must take; the alpha is dropped here.
+  const size_t w = static_cast<size_t>(img.width), h = static_cast<size_t>(img.height);
+  std::vector<std::uint8_t> raw(w * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  img.rgb.resize(raw.size());
-  const size_t row = static_cast<size_t>(img.width) * 3;
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(img.height - 1 - y) * row, row,
-                img.rgb.data() + static_cast<size_t>(y) * row);
+  glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  img.rgb.resize(w * h * 3);
+  for (size_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = raw.data() + (h - 1 - y) * w * 4;  // GL rows start at the bottom
+    std::uint8_t* dst = img.rgb.data() + y * w * 3;
+    for (size_t x = 0; x < w; ++x) {
+      dst[x * 3] = src[x * 4];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
   return img;
 }
 

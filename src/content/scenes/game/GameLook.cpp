@@ -6,6 +6,7 @@
 #include "content/scenes/Scenes.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,12 +43,27 @@ void SetViewModeSource(std::function<int()> source) { ViewModeSource() = std::mo
 
 GameLights FindGameLights(Scene& scene) {
   GameLights out;
-  if (Node* lamps = scene.FindByPath(kLampsNode))
-    for (size_t i = 0; i < lamps->ChildCount(); ++i)
-      if (Light* l = lamps->Child(i)->Get<Light>()) out.lamps.push_back(l);
-  if (Node* n = scene.FindByPath(kPlayerSpotNode)) out.playerSpot = n->Get<Light>();
-  if (Node* n = scene.FindByPath(kTopLightNode)) out.topLight = n->Get<Light>();
+  Node* lights = scene.FindByPath(kLightsNode);
+  if (!lights) return out;
+  for (size_t i = 0; i < lights->ChildCount(); ++i) {
+    Node* c = lights->Child(i);
+    Light* l = c->Get<Light>();
+    if (!l) continue;
+    if (c->name == kTopLightName)
+      out.topLight = l;
+    else if (c->name == kPlayerSpotName)
+      out.playerSpot = l;
+    else
+      out.lamps.push_back(l);
+  }
   return out;
+}
+
+void SetDarkLighting(Scene& scene, float ambientIntensity, float reflectionIntensity) {
+  auto& rs = scene.Ext<RenderSettings>();
+  rs.ClearLightmaps();
+  rs.ambientIntensity = ambientIntensity;
+  rs.reflectionIntensity = reflectionIntensity;
 }
 
 void ApplyViewMode(Scene& scene, int viewMode) {
@@ -73,6 +89,8 @@ void FollowTarget::Follow() {
 // ---- MapFraming ----
 
 void MapFraming::OnFrame() {
+  const Vec2 screen = Camera::ScreenSize();
+  if (framed_ && screen != framedScreen_) framed_.Reset();  // the window changed shape: fit again
   if (framed_) return;
   if (time().time < nextSearch_) return;
   nextSearch_ = time().time + 0.25;
@@ -91,7 +109,9 @@ void MapFraming::OnFrame() {
     if (!any) return;  // built but empty: look again later
     Fit(lo - Vec3(0.5f, 0, 0.5f), hi + Vec3(0.5f, 0, 0.5f));
     FadeNearWalls(*map, (lo + hi) * 0.5f);
+    PlaceLamps(lo, hi);
     framed_ = map;
+    framedScreen_ = screen;
     return;
   }
 }
@@ -111,6 +131,25 @@ void MapFraming::FadeNearWalls(Node& map, const Vec3& centre) {
       mr->color.a = nearWallAlpha;
     }
   });
+}
+
+void MapFraming::PlaceLamps(const Vec3& lo, const Vec3& hi) {
+  const GameLights lights = FindGameLights(scene());
+  const Vec3 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  for (size_t i = 0; i < lights.lamps.size(); ++i) {
+    Node& n = lights.lamps[i]->node();
+    const float sx = i % 2 ? 1.f : -1.f, sz = (i / 2) % 2 ? -1.f : 1.f;
+    n.SetPosition({c.x + sx * half.x * 0.5f, n.Position().y, c.z + sz * half.z * 0.5f});
+  }
+}
+
+void LampGlow::OnFrame() {
+  const Light* light = Get<Light>();
+  if (!light || !light->enabled() || light->intensity <= 0) return;
+  const float k = light->intensity / 3.f;
+  const Vec3 p = node().Position();
+  DrawBillboards({{p, size * (0.7f + 0.3f * k), Vec4(light->color, std::min(1.f, 0.55f * k)), true, "particle", 0},
+                  {p, size * 0.3f, Vec4(1, 1, 1, 0.9f), true, "particle", 0}});
 }
 
 void MapFraming::Fit(const Vec3& lo, const Vec3& hi) {
@@ -164,21 +203,25 @@ void BuildGameLook(Scene& scene) {
 
   // Third-person camera: behind and above the soldier; shown in view mode 1.
   Node& third = scene.CreateNode(kPlayerCameraNode);
-  third.localPosition = {0, 3, -4.5f};
+  third.localPosition = {0, 4, -5.2f};
+  third.LookAt({0, 1, 3.5f});  // until the soldier is there to follow
   auto& tcam = third.Add<Camera>();
   tcam.fieldOfView = 60;
   tcam.nearClip = 0.2f;
   tcam.farClip = 120;
   tcam.depth = 1;
   tcam.clearColor = Vec4(rs.fogColor, 1);
-  third.Add<FollowTarget>();
+  auto& behind = third.Add<FollowTarget>();
+  behind.offset = {0, 4, -5.2f};  // high enough to see over the boxes
+  behind.lookOffset = {0, 1, 3.5f};
   third.Hide();
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower
   // right of the screen and their heights read from above.
-  Node& top = scene.CreateNode(kTopLightNode);
+  Node& lights = scene.CreateNode(kLightsNode);
+  Node& top = scene.CreateNode(kTopLightName, &lights);
   top.localPosition = {0, 20, 0};
-  top.SetEulerAngles({62, 140, 0});
+  top.SetEulerAngles({72, 140, 0});
   auto& sun = top.Add<Light>();
   sun.type = Light::Type::Directional;
   sun.color = {1.0f, 0.95f, 0.86f};
@@ -186,21 +229,21 @@ void BuildGameLook(Scene& scene) {
   sun.shadows = true;
 
   // Lamps under the roof; hidden until the flicker rule picks one.
-  Node& lamps = scene.CreateNode(kLampsNode);
   const Vec3 lampAt[kLampCount] = {{-4, 3.5f, 3}, {4, 3.5f, 3}, {-4, 3.5f, -3}, {4, 3.5f, -3}};
   for (int i = 0; i < kLampCount; ++i) {
-    Node& n = scene.CreateNode("Lamp " + std::to_string(i), &lamps);
+    Node& n = scene.CreateNode("Lamp " + std::to_string(i), &lights);
     n.localPosition = lampAt[i];
     auto& l = n.Add<Light>();
     l.type = Light::Type::Point;
     l.color = {1.0f, 0.82f, 0.55f};
     l.intensity = 3;
     l.range = 10;
+    n.Add<LampGlow>();
     n.Hide();
   }
 
   // The soldier's spot for dark levels: straight down from above the soldier.
-  Node& spot = scene.CreateNode(kPlayerSpotNode);
+  Node& spot = scene.CreateNode(kPlayerSpotName, &lights);
   spot.localPosition = {0, 7, 0};
   spot.SetEulerAngles({90, 0, 0});
   auto& sl = spot.Add<Light>();

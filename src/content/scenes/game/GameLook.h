@@ -3,9 +3,10 @@
 // the Game scene's steps). Node names other parts of the game find:
 //   "Main Camera"        the top-down camera, at about (0, 24, −13) looking at the warehouse
 //   "Camera_player"      the third-person camera behind the soldier, hidden unless view mode 1
-//   "Top Light"          the overhead light (directional, casts the shadows); hidden in dark mode
-//   "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
-//   "Player Spot"        the spot over the soldier, hidden unless dark mode shows it
+//   "Lights"             the lights the difficulty rules switch:
+//     "Lights/TopLight"    the overhead light (directional, casts the shadows); hidden in dark mode
+//     "Lights/PlayerSpot"  the spot over the soldier, hidden unless dark mode shows it
+//     "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
 //   "Quad Gradi"         the light shaft of the soldier's arrival
 // The scene's RenderSettings (scene.Ext<RenderSettings>()) hold ambient, reflections, baked
 // light and fog; dark mode lowers them.
@@ -25,9 +26,9 @@ class Light;
 
 inline constexpr const char* kMainCameraNode = "Main Camera";
 inline constexpr const char* kPlayerCameraNode = "Camera_player";
-inline constexpr const char* kTopLightNode = "Top Light";
-inline constexpr const char* kLampsNode = "Lights";
-inline constexpr const char* kPlayerSpotNode = "Player Spot";
+inline constexpr const char* kLightsNode = "Lights";
+inline constexpr const char* kTopLightName = "TopLight";      // under "Lights"
+inline constexpr const char* kPlayerSpotName = "PlayerSpot";  // under "Lights"
 inline constexpr const char* kLightShaftNode = "Quad Gradi";
 inline constexpr int kLampCount = 4;
 
@@ -42,6 +43,9 @@ struct GameLights {
 };
 GameLights FindGameLights(Scene& scene);
 
+// Dark mode's lighting: the baked light cleared, ambient and reflections at these intensities.
+void SetDarkLighting(Scene& scene, float ambientIntensity, float reflectionIntensity);
+
 // Shows the camera of a view mode: 0 the top-down "Main Camera", 1 the third-person
 // "Camera_player" (which then draws, having the higher depth).
 void ApplyViewMode(Scene& scene, int viewMode);
@@ -53,8 +57,8 @@ void SetViewModeSource(std::function<int()> source);
 class FollowTarget : public Component {
  public:
   std::string targetTag = "Player";
-  Vec3 offset{0, 3, -4.5f};   // in the target's yaw frame
-  Vec3 lookOffset{0, 1.2f, 3};  // the point looked at, in the same frame
+  Vec3 offset{0, 4, -5.2f};    // in the target's yaw frame
+  Vec3 lookOffset{0, 1, 3.5f};  // the point looked at, in the same frame
   bool lookAtTarget = true;
   void OnFrame() override;
   void Follow();
@@ -63,9 +67,18 @@ class FollowTarget : public Component {
   Weak<Node> target_;
 };
 
+// The visible side of a lamp: a glow that follows its light's intensity, so a flickering lamp
+// reads from above. Drawn only while the lamp is shown.
+class LampGlow : public Component {
+ public:
+  float size = 1.2f;  // metres across at intensity 3
+  void OnFrame() override;
+};
+
 // Fits the top-down camera's field of view to the warehouse once the map is built (the node
-// "Generated Map"), so every map size and screen shape shows the whole floor, and draws the
-// wall nearest the camera see-through so it hides nothing behind it.
+// "Generated Map"), so every map size and screen shape shows the whole floor, draws the wall
+// nearest the camera see-through so it hides nothing behind it, and hangs the lamps over the
+// floor's four quarters.
 class MapFraming : public Component {
  public:
   float margin = 0.06f;  // of the screen height, on each side
@@ -74,9 +87,11 @@ class MapFraming : public Component {
   void OnFrame() override;
   void Fit(const Vec3& boundsMin, const Vec3& boundsMax);
   void FadeNearWalls(Node& map, const Vec3& centre);
+  void PlaceLamps(const Vec3& boundsMin, const Vec3& boundsMax);
 
  private:
   Weak<Node> framed_;
+  Vec2 framedScreen_{0};
   double nextSearch_ = 0;
 };
 

@@ -23,17 +23,16 @@ Node& FindOrCreate(Scene& scene, const char* path, const char* name) {
   return scene.CreateNode(name);
 }
 
+// The scene's look may bring its own third-person camera (which follows the soldier by itself);
+// without one, a camera rides behind the soldier's shoulder.
 Node& ThirdPersonCamera(Scene& scene, Node& player) {
-  Node* cam = scene.FindByPath("Camera_player");
-  if (!cam) {
-    cam = &scene.CreateNode("Camera_player");
-    cam->Add<Camera>().depth = 1;
-    cam->Hide();
-  }
-  cam->SetParent(&player, false);
-  cam->localPosition = {0, 3.2f, -4.5f};
-  cam->SetLocalEulerAngles({18, 0, 0});
-  return *cam;
+  if (Node* cam = scene.FindByPath("Camera_player")) return *cam;
+  Node& cam = scene.CreateNode("Camera_player", &player);
+  cam.Add<Camera>().depth = 1;
+  cam.localPosition = {0, 3.2f, -4.5f};
+  cam.SetLocalEulerAngles({18, 0, 0});
+  cam.Hide();
+  return cam;
 }
 
 Node& TopDownCamera(Scene& scene) {
@@ -75,21 +74,25 @@ void BuildGamePlayer(Scene& scene) {
   LightShaft(scene);
 
   // HUD controls built by the interface; each is skipped when it is not there.
-  player->grenadeUI = scene.FindByPath("Canvas/GrenadeButton");
-  player->MedicalUI = scene.FindByPath("Canvas/MedicalButton");
+  player->grenadeUI = scene.FindByPath("Canvas/Button Grenade");
+  player->MedicalUI = scene.FindByPath("Canvas/Button Medical");
 
-  // The pads: the move pad bottom-left, the aim pad bottom-right, each a square of 42 % of the
-  // screen's height (about 300 px at 720).
+  // The pads where the interface draws them: 280-unit squares centred 190 units in from the
+  // bottom corners of the 1280x720 reference, scaled so the reference fits the screen.
   Node& hud = FindOrCreate(scene, "Canvas", "HUD");
-  auto& touch = hud.Add<InputTouch>();
-  (void)touch;
+  hud.Add<InputTouch>();
   auto& pads = hud.Add<JoystickCtrl>();
-  const Vec2 screen = Input::ScreenSize();
-  const float side = std::max(160.f, screen.y * 0.42f), margin = screen.y * 0.05f;
-  pads._joypads[0] = {{margin, margin}, {margin + side, margin + side}};
-  pads._joypads[1] = {{screen.x - margin - side, margin}, {screen.x - margin, margin + side}};
-  pads._padNodes[0] = scene.FindByPath("Canvas/Pads/Move");
-  pads._padNodes[1] = scene.FindByPath("Canvas/Pads/Aim");
+  pads.layout = [](JoystickCtrl& j, Vec2 screen) {
+    const float s = std::min(screen.x / 1280.f, screen.y / 720.f);
+    const Vec2 half(140 * s), moveCentre(190 * s, 190 * s), aimCentre(screen.x - 190 * s, 190 * s);
+    j._joypads[0] = {moveCentre - half, moveCentre + half};
+    j._joypads[1] = {aimCentre - half, aimCentre + half};
+  };
+  const char* padPaths[2] = {"Canvas/Joystick/MovePad", "Canvas/Joystick/AimPad"};
+  for (int i = 0; i < 2; ++i) {
+    pads._padNodes[i] = scene.FindByPath(padPaths[i]);
+    pads._stick[i] = pads._padNodes[i] ? pads._padNodes[i]->FindChild("Knob") : nullptr;
+  }
   pads._playerMove = playerNode;
 
   // The shop's items, applied when the level's objects are created (before any gun starts).
