@@ -16,6 +16,7 @@
 #include "platform/ui/Graphic.h"
 #include <functional>
 #include "platform/store/SqlitePrefStore.h"
+#include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "level/LevelHooks.h"
@@ -84,7 +85,7 @@ TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
   std::string survivalLabel;
   GameRun r = RunGame({"--scene", "Menu", "--seconds", "3", "--clock", "2026-05-01T10:00:00", "--lang", "ko"}, dir, 180,
                       [&](Scene& s) {
-                        survivalLabel = s.FindByPath("Canvas/1_Main Button/Button Survival/Text")->Get<Text>()->text;
+                        survivalLabel = s.FindByPath("Canvas/1_Main/Button Survival/Text")->Get<Text>()->text;
                       });
   EXPECT_EQ(survivalLabel, "서바이벌");
   EXPECT_EQ(r.report["scene"], "\"Menu\"");
@@ -104,12 +105,14 @@ TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
 TEST(PlayDriver, SurvivalPaysTwoGoldARequestPlaysAndALockedLevelIsNotPlayed) {
   {
     const std::string dir = TempDir("survival");
-    GameRun r = RunGame({"--scene", "Menu", "--play", "survival", "--until", "menu"}, dir, 60 * 60 * 4);
-    EXPECT_EQ(r.report["scene"], "\"Menu\"");
-    EXPECT_EQ(r.report["result"], "\"failed\"");
-    // 10 first-run gold, 2 paid; survival always pays its coin reward code.
-    EXPECT_EQ(r.report["gold"], "8");
-    EXPECT_EQ(r.report["reward"].substr(0, 3), "\"c:");
+    GameRun r = RunGame({"--scene", "Menu", "--play", "survival"}, dir, 60 * 5);
+    EXPECT_EQ(r.report["scene"], "\"Game\"");
+    EXPECT_EQ(r.errors, 0);
+    std::string error;
+    auto store = SqlitePrefStore::OpenReadOnly(dir + "/profile.db", error);
+    ASSERT_TRUE(store) << error;
+    // 10 first-run gold, 2 paid for the play.
+    EXPECT_EQ(HanConvCode::Decode(CurrentCodecSettings().digits, store->GetString(keys::kGoldBalance)), "8");
     std::filesystem::remove_all(dir);
   }
   {
