@@ -11,7 +11,6 @@
 #include "menu/MenuHooks.h"
 #include "menu/MenuState.h"
 #include "menu/MessageWin.h"
-#include "menu/Prestige.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/StageManager.h"
 #include "persistence/HanConvCode.h"
@@ -122,27 +121,32 @@ bool MenuManager::Shown(const Weak<Node>& n) { return n && n->IsShown(); }
 void MenuManager::OnCreate() {
   MenuState::nowScene = 1;
   instance = this;
-  // The progression panels reach the wallet and the message window through the scene's links.
+  // The progression panels reach the wallet and the message window through the scene's links;
+  // links their own content already set (a window of the shop's own) are kept.
   ProgressionLinks& links = LinksOf(scene());
-  links.myBox = [this](Money money, int data) {
-    MyBox(money == Money::Coins ? ehs[0] : ehs[1], data);
-    return buyState;
-  };
+  if (!links.myBox)
+    links.myBox = [this](Money money, int data) {
+      MyBox(money == Money::Coins ? ehs[0] : ehs[1], data);
+      return buyState;
+    };
   auto window = [this]() -> MessageWin* {
     if (!messageWin) return nullptr;
     messageWin->Show();
     DustVisible();
     return messageWin->Get<MessageWin>();
   };
-  links.messageInfo = [window](int a, const std::string& info, int b, const std::string& item) {
-    if (MessageWin* w = window()) w->MessageInfo(a, info, b, item);
-  };
-  links.showAdOffer = [window](bool state, int size, const std::string& text) {
-    if (MessageWin* w = window()) w->ShowAdOffer(state, size, text);
-  };
-  links.prestigeConfirm = [window] {
-    if (MessageWin* w = window()) w->Prestige(0);
-  };
+  if (!links.messageInfo)
+    links.messageInfo = [window](int a, const std::string& info, int b, const std::string& item) {
+      if (MessageWin* w = window()) w->MessageInfo(a, info, b, item);
+    };
+  if (!links.showAdOffer)
+    links.showAdOffer = [window](bool state, int size, const std::string& text) {
+      if (MessageWin* w = window()) w->ShowAdOffer(state, size, text);
+    };
+  if (!links.prestigeConfirm)
+    links.prestigeConfirm = [window] {
+      if (MessageWin* w = window()) w->Prestige(0);
+    };
   RegisterOp("LoadPocket", [this] { LoadPocket(); });
   RegisterOp("WaitBack", [this] { backState = true; });
   auto intOp = [this](const char* name, void (MenuManager::*fn)(int)) {
@@ -192,8 +196,8 @@ void MenuManager::OnStart() {
   if (MenuHooks::ensureRequestCards) MenuHooks::ensureRequestCards(scene());
   SendOwn("DailyReward");
   LoadPlayerInfo();
-  Prestige::PrestigeUI(scene(), prestigeImages);
-  SendOwn("PrestigeUI");
+  // The prestige badge's component loads the level; without one the level is still read.
+  if (node().Send("PrestigeUI") == 0) MenuState::prestigeLv = Prefs().GetInt(Entry(4));
   if (MenuState::requestMode) QuestBoard();
   if (MenuState::stageSelect != 0 && stageSelect) stageSelect->Show();
   Node* open = FindNamed(scene(), "Button 3DeyeOpen");

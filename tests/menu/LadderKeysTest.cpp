@@ -140,7 +140,7 @@ TEST(Options, StatisticsAndSwitchesFollowTheStore) {
   f.e.store.SetInt(keys::kPlayTimeTotal, 3725);
   f.Start();
   f.e.store.SetInt(keys::kVibrationOn, 0);
-  ASSERT_TRUE(f.Tap("Canvas/1_Main Button/Button Option"));
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Option"));
   EXPECT_EQ(f.Text("Canvas/2_Option/Stat 2"), "+ Removed Zombies : 250");
   EXPECT_EQ(f.Text("Canvas/2_Option/Stat 3"), "+ Play Time : 01:02:04");
   EXPECT_FALSE(f.Path("Canvas/2_Option/Toggle Viration")->Get<Switch>()->isOn());
@@ -173,7 +173,7 @@ TEST(Language, KoreanSwapsTextsAndFontOtherwiseEnglish) {
     f.Start();
     EXPECT_EQ(f.e.scene().Find<u_LangChange>()->korState, kor);
     EXPECT_EQ(u_LangChange::staticFont, kor ? FontFace::Hangul : FontFace::Latin);
-    Text* t = f.Path("Canvas/1_Main Button/Button Survival/Text")->Get<Text>();
+    Text* t = f.Path("Canvas/1_Main/Button Survival/Text")->Get<Text>();
     EXPECT_EQ(t->text, kor ? "서바이벌" : "Survival");
     if (kor) {
       EXPECT_EQ(t->font, FontFace::Hangul);

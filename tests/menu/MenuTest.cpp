@@ -160,7 +160,7 @@ TEST(MenuLevelGain, KillTotalOpensTheLocksAbove100) {
     f.Start();
     EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), kills);
     EXPECT_EQ(Spawner::dieNum, 0);
-    EXPECT_EQ(f.Path("Canvas/1_Main Button/Button Quest/Image questLock")->IsShownSelf(), kills <= 100);
+    EXPECT_EQ(f.Path("Canvas/1_Main/Button Quest/Image questLock")->IsShownSelf(), kills <= 100);
     EXPECT_EQ(f.Path("Canvas/TopBar/Button Key/Image keyLock")->IsShownSelf(), kills <= 100);
   }
 }
@@ -169,12 +169,12 @@ TEST(MenuPlay, NeedsAKeyThenOpensThePanelThenFades) {
   MenuFixture f;
   f.Start();
   CountChance::countMin = 0;
-  ASSERT_TRUE(f.Tap("Canvas/1_Main Button/Button Play"));
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Play"));
   EXPECT_EQ(f.NoticeText(), "Please purchase key. Click key icon");
   EXPECT_FALSE(f.Path("Canvas/3_Main_Play")->IsShown());
 
   CountChance::countMin = 3;
-  ASSERT_TRUE(f.Tap("Canvas/1_Main Button/Button Play"));
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Play"));
   EXPECT_TRUE(f.Path("Canvas/3_Main_Play")->IsShown());
   EXPECT_FALSE(f.menu().FadeStarted());
   ASSERT_TRUE(f.Tap("Canvas/3_Main_Play/Levels/Button Lv0"));
@@ -207,7 +207,7 @@ TEST(MenuPlay, RequestsNeedASelectedCardAndAtMostThreeCleared) {
 TEST(MenuPlay, SurvivalAsksThenPaysTwoGold) {
   MenuFixture f;
   f.Start();
-  ASSERT_TRUE(f.Tap("Canvas/1_Main Button/Button Survival"));
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Survival"));
   EXPECT_TRUE(MenuState::surivalMode);
   EXPECT_TRUE(f.Path("Canvas/MessageWin/Face4")->IsShown());
   EXPECT_EQ(f.Text("Canvas/MessageWin/Info"), "Survival play requires Gold(-2).\nAnd it's recorded on the leaderboard.");

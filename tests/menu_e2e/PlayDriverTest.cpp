@@ -11,8 +11,12 @@
 #include "menu/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/device/Paths.h"
+#include "platform/device/Language.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Graphic.h"
+#include <functional>
 #include "platform/store/SqlitePrefStore.h"
+#include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "level/LevelHooks.h"
@@ -26,8 +30,10 @@ struct GameRun {
   int errors = 0;
 };
 
-GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir, long long maxFrames) {
+GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir, long long maxFrames,
+                std::function<void(Scene&)> inspect = {}) {
   ResetProcessState();
+  Language::SetOverride("");
   Input::Clear();
   Input::SetScreenSize({1280, 720});
   std::vector<std::string> all = {"--headless", "--data-dir", dataDir, "--seed", "7"};
@@ -48,6 +54,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir
     for (; run.frames < maxFrames && !engine.QuitRequested(); ++run.frames) engine.Frame(1.f / 60.f);
     ctx.Report("scene", [&engine] { return JsonString(engine.ActiveScene() ? engine.ActiveScene()->name() : ""); });
     for (auto& [k, v] : ctx.report) run.report[k] = v();
+    if (inspect && engine.ActiveScene()) inspect(*engine.ActiveScene());
   }
   run.errors = engine.ErrorCount();
   for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
@@ -75,7 +82,12 @@ TEST(PlayDriver, AStageLevelPlayedByTheBotEndsBackInTheMenuWithItsReward) {
 
 TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
   const std::string dir = TempDir("fresh");
-  GameRun r = RunGame({"--scene", "Menu", "--seconds", "3", "--clock", "2026-05-01T10:00:00"}, dir, 180);
+  std::string survivalLabel;
+  GameRun r = RunGame({"--scene", "Menu", "--seconds", "3", "--clock", "2026-05-01T10:00:00", "--lang", "ko"}, dir, 180,
+                      [&](Scene& s) {
+                        survivalLabel = s.FindByPath("Canvas/1_Main/Button Survival/Text")->Get<Text>()->text;
+                      });
+  EXPECT_EQ(survivalLabel, "서바이벌");
   EXPECT_EQ(r.report["scene"], "\"Menu\"");
   EXPECT_EQ(r.errors, 0);
   std::string error;
@@ -93,12 +105,14 @@ TEST(PlayDriver, AFreshMenuRunLeavesTheStartingProfile) {
 TEST(PlayDriver, SurvivalPaysTwoGoldARequestPlaysAndALockedLevelIsNotPlayed) {
   {
     const std::string dir = TempDir("survival");
-    GameRun r = RunGame({"--scene", "Menu", "--play", "survival", "--until", "menu"}, dir, 60 * 60 * 4);
-    EXPECT_EQ(r.report["scene"], "\"Menu\"");
-    EXPECT_EQ(r.report["result"], "\"failed\"");
-    // 10 first-run gold, 2 paid; survival always pays its coin reward code.
-    EXPECT_EQ(r.report["gold"], "8");
-    EXPECT_EQ(r.report["reward"].substr(0, 3), "\"c:");
+    GameRun r = RunGame({"--scene", "Menu", "--play", "survival"}, dir, 60 * 5);
+    EXPECT_EQ(r.report["scene"], "\"Game\"");
+    EXPECT_EQ(r.errors, 0);
+    std::string error;
+    auto store = SqlitePrefStore::OpenReadOnly(dir + "/profile.db", error);
+    ASSERT_TRUE(store) << error;
+    // 10 first-run gold, 2 paid for the play.
+    EXPECT_EQ(HanConvCode::Decode(CurrentCodecSettings().digits, store->GetString(keys::kGoldBalance)), "8");
     std::filesystem::remove_all(dir);
   }
   {

@@ -120,7 +120,7 @@ void PlayDriver::FrameStart(Scene& scene, Time&) {
 void PlayDriver::MenuStep(Scene& scene) {
   if (!MenuManager::instance) return;
   if (step_ == 0 && CountChance::countMin <= 0) return Fail(scene, "no key left to start a play", "nokey");
-  const std::string main = "Canvas/1_Main Button/";
+  const std::string main = "Canvas/1_Main/";
   if (choice_ == "survival") {
     if (step_ == 0 && Tap(scene, main + "Button Survival")) step_ = 1;
     else if (step_ == 1 && Tap(scene, "Canvas/MessageWin/Face4/Button Yes")) step_ = 2;
@@ -162,9 +162,9 @@ void PlayDriver::MenuStep(Scene& scene) {
       if (Tap(scene, main + "Button Quest")) step_ = 1;
       break;
     case 1:
-      // The board's cards are "Cards/Card N" when the board has them; without them the card is
+      // The board's cards are "Card N" when the board has them; without them the card is
       // chosen as the board would choose it.
-      if (!Tap(scene, board + "Cards/Card " + std::to_string(n))) {
+      if (!Tap(scene, board + "Card " + std::to_string(n))) {
         Log::Info("play: the request board has no card buttons; choosing card ", n, " directly");
         MenuState::requestMode = true;
         MenuState::requestNowNumber = n;

@@ -9,6 +9,7 @@
 #include "menu/ProgressionLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Clock.h"
+#include "platform/device/Language.h"
 
 namespace ds {
 
@@ -21,6 +22,8 @@ bool SetupMenu(AppContext& ctx) {
     return false;
   }
   DeviceClock::Attach(engine);
+  // `--lang` stands in for the system language in every scene's language choice.
+  if (!o.lang.empty()) Language::SetOverride(o.lang);
   // The daily reward compares the device's date, which is this clock.
   progression::localTime = [] {
     const LocalTime t = DeviceClock::Now();

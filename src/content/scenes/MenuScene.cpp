@@ -1,6 +1,7 @@
 // The Menu scene: the main menu, the stage ladder, the option panel, the message and money
 // windows, the quit confirmation and the notice, laid out on the 1280×720 reference. The request
-// board and the shop are panels another folder fills ("4_QuestBoard", "5_Shop", "Item3D").
+// board, the shop and the prestige panel are filled in by the progression content
+// (progression::FillProgressionPanels, after this builder).
 #include <string>
 
 #include "content/menu/MenuContent.h"
@@ -9,7 +10,6 @@
 #include "hud/GameUI.h"
 #include "hud/Notice.h"
 #include "menu/CountChance.h"
-#include "menu/DailyReward.h"
 #include "menu/DonWin.h"
 #include "menu/LangChange.h"
 #include "menu/MenuManager.h"
@@ -63,7 +63,6 @@ void BuildMenuScene(Scene& scene) {
   scene.CreateNode("Main Camera");
   Node& dust = scene.CreateNode("Dust");  // the dust view, shown while no panel is open
   Node& item3D = scene.CreateNode("Item3D");  // the shop's 3D previews live here
-  Node& prestigeNode = scene.CreateNode("Prestige");  // the prestige panel's component lives here
 
   Node& langNode = scene.CreateNode("LangChange");
   u_LangChange& lang = langNode.Add<u_LangChange>();
@@ -117,7 +116,7 @@ void BuildMenuScene(Scene& scene) {
   b.Btn(goldBox, "Button GoldPlus", At({1, 0.5f}, {-6, 0}, {48, 48}, {1, 0.5f}), mn, "GoldWin", 0, "+", "", content::kMenuAccent, 34);
 
   // The main menu.
-  Node& main = MakeFill(scene, canvas, "1_Main Button");
+  Node& main = MakeFill(scene, canvas, "1_Main");
   m.mainMenuHolder = &main;
   b.Btn(main, "Button Play", At({0.5f, 0.5f}, {0, 40}, {360, 100}), mn, "Play", 0, "Stage", "스테이지", content::kMenuAccent, 40);
   b.Btn(main, "Button Survival", At({0.5f, 0.5f}, {-200, -90}, {300, 90}), mn, "Play", 1, "Survival", "서바이벌");
@@ -128,9 +127,6 @@ void BuildMenuScene(Scene& scene) {
   b.Img(keyLock, art::kCircle, {0.6f, 0.1f, 0.1f, 1});
   b.Btn(main, "Button Shop", At({0.5f, 0.5f}, {-200, -200}, {300, 90}), mn, "Shop", 0, "Shop", "상점", content::kMenuGrey);
   b.Btn(main, "Button Option", At({0.5f, 0.5f}, {200, -200}, {300, 90}), mn, "OptionMenu", 0, "Options", "설정", content::kMenuGrey);
-  // The prestige badge: its picture follows the prestige level.
-  b.Btn(main, "Button Prestige", At({1, 1}, {-24, -110}, {130, 130}, {1, 1}), &prestigeNode, "PrestigeMessageWin", 0,
-        "Prestige", "프레스티지", content::kMenuGrey, 22);
   b.Btn(main, "Button Info", At({0, 0}, {24, 24}, {200, 80}, {0, 0}), mn, "Information", 0, "Info", "정보", content::kMenuGrey);
   b.Btn(main, "Button Quit", At({1, 0}, {-24, 24}, {200, 80}, {1, 0}), mn, "Quit", 0, "Quit", "종료", content::kMenuGrey);
   // The view mode: the open eye turns the 3D view off again, the closed eye turns it on.
@@ -266,7 +262,6 @@ void BuildMenuScene(Scene& scene) {
   Node& msg = b.Panel(canvas, "MessageWin", At({0.5f, 0.5f}, {0, -20}, {860, 420}));
   m.messageWin = &msg;
   MessageWin& mw = msg.Add<MessageWin>();
-  mw.prestige = &prestigeNode;
   mw.textInfo = &b.Txt(msg, "Info", At({0.5f, 1}, {0, -110}, {800, 160}), "", "", 32);
   mw.textItemInfo = &b.Txt(msg, "Item", At({0.5f, 0.5f}, {0, -40}, {800, 60}), "", "", 30, TextAnchor::MiddleCenter,
                            content::kMenuAccent);
@@ -323,15 +318,12 @@ void BuildMenuScene(Scene& scene) {
   notice.Hide();
   m.notice = &notice;
 
-  // The daily reward and the reward ladders run as routines on the manager's node.
-  DailyReward& daily = managerNode.Add<DailyReward>();
-  daily.notice = &notice;
-  daily.tc = m.tc;
-
   // The fade to the Game scene, over everything.
   Node& fade = MakeFill(scene, canvas, "FadePlan");
   m.fadePlan = &b.Img(fade, "", {0, 0, 0, 0}, true);
   fade.Hide();
+  // The request cards, the shop, the prestige panel and badge and the rewards on the manager come
+  // from progression::FillProgressionPanels(scene), run right after this builder.
 }
 
 }  // namespace ds
