@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Setup.h"
+#include "app/setup/SetupMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -107,7 +108,7 @@ int RunApp(const std::vector<std::string>& args) {
     for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
     ctx.teardown.clear();
   };
-  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame}) {
+  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) {
     if (!step(ctx)) {
       teardown();
       return ctx.exitCode ? ctx.exitCode : 1;

@@ -4,6 +4,7 @@
 #include "content/scenes/game/LevelWiring.h"
 #include "level/DirectPlay.h"
 #include "menu/DailyReward.h"
+#include "player/Autopilot.h"
 #include "menu/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,8 @@ bool SetupGame(AppContext& ctx) {
   ConnectGameParts(ctx.options);
   RegisterScenes(engine);
   WireLevelHooks();
+  // The scripted play (--play) brings its own bot; a direct play gets this one.
+  if (ctx.options.autoplay && ctx.options.play.empty()) InstallAutopilot(engine);
   DailyReward::ConfigureEndpoint(ctx.options.dateEndpoint);
   MenuState::viewMode = ctx.options.view;
 
