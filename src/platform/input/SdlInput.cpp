@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/input/DesktopInput.h"
@@ -163,6 +164,20 @@ void HandleSdlEvent(const SDL_Event& e) {
 }
 
 void SampleInput() { DesktopInput::Sample(); }
+
+namespace {
+class InputSystem : public EngineSystem {
+ public:
+  InputSystem() { order = -100; }  // before everything else in the frame-start phase
+  void FrameStart(Scene&, Time&) override { SampleInput(); }
+};
+}  // namespace
+
+void InstallInput(Engine& engine) {
+  static InputSystem system;  // stateless: one serves every engine
+  engine.RemoveSystem(&system);
+  engine.AddSystem(&system);
+}
 
 bool Rumble(float strength, int ms) {
   if (g_pads.open.empty() || ms <= 0) return false;

@@ -6,6 +6,8 @@ union SDL_Event;
 
 namespace ds {
 
+class Engine;
+
 // Opens the gamepad subsystem and every gamepad already plugged in; later ones are opened as
 // they arrive. False when SDL cannot give gamepads (keyboard, mouse and touch still work).
 bool InitSdlInput();
@@ -16,6 +18,8 @@ void HandleSdlEvent(const void* sdlEvent);
 
 // Once per frame, before the game reads input.
 void SampleInput();
+// Samples at the start of every frame of `engine` (an engine system of the input phase).
+void InstallInput(Engine& engine);
 
 // Rumbles the gamepads at `strength` (0 to 1) for `ms` milliseconds; false when none can.
 bool Rumble(float strength, int ms);
