@@ -26,8 +26,17 @@ const bool g_registered = ProcessState::Register([] {
 
 Vec2 Screen() { return Input::ScreenSize(); }
 
-// SDL window coordinates have their origin top-left; ours is bottom-left.
-Vec2 FromWindow(int x, int y) { return {static_cast<float>(x), Screen().y - static_cast<float>(y)}; }
+// SDL window coordinates are points with the origin top-left; ours are drawable pixels (the
+// screen size the window reports) with the origin bottom-left.
+Vec2 FromWindow(Uint32 windowId, int x, int y) {
+  Vec2 scale(1);
+  if (SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    if (ww > 0 && wh > 0) scale = Screen() / Vec2(static_cast<float>(ww), static_cast<float>(wh));
+  }
+  return {static_cast<float>(x) * scale.x, Screen().y - static_cast<float>(y) * scale.y};
+}
 Vec2 FromNormalized(float x, float y) { return {x * Screen().x, (1.f - y) * Screen().y}; }
 
 float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
@@ -118,13 +127,13 @@ void HandleSdlEvent(const SDL_Event& e) {
       if (!e.key.repeat) OnKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) DesktopInput::SetMouse(FromWindow(e.motion.x, e.motion.y));
+      if (e.motion.which != SDL_TOUCH_MOUSEID) DesktopInput::SetMouse(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touch screens also send synthetic mouse events; the fingers already count.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      DesktopInput::SetMouse(FromWindow(e.button.x, e.button.y));
+      DesktopInput::SetMouse(FromWindow(e.button.windowID, e.button.x, e.button.y));
       DesktopInput::SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_FINGERDOWN:
@@ -151,12 +160,9 @@ void HandleSdlEvent(const SDL_Event& e) {
         DesktopInput::SetGamepadBack(e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-        if (e.window.data1 > 0 && e.window.data2 > 0)
-          Input::SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      // The window itself keeps the screen size (its drawable pixels) up to date.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         DesktopInput::ReleaseAll();  // keys let go in another window never send their key-up here
-      }
       break;
     default:
       break;
