@@ -200,6 +200,23 @@ TEST_F(Desk, SdlEventsReachTheDevices) {
   EXPECT_FALSE(Rumble(1, 100));  // no gamepad here
 }
 
+TEST_F(Desk, TheGamepadIsInUseFromAStickPastTheDeadZoneUntilTheKeyboardOrMouse) {
+  std::vector<bool> told;
+  SetGamepadUseListener([&](bool on) { told.push_back(on); });
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  HandleSdlEvent(b);
+  HandleSdlEvent(b);  // no change, no call
+  HandleSdlEvent(KeyEvent(SDLK_w, true));
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 10;
+  m.motion.y = 10;
+  HandleSdlEvent(m);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
 TEST_F(Desk, InstalledSamplingRunsAtEveryFrameStart) {
   Engine engine;
   InstallInput(engine);

@@ -2,6 +2,8 @@
 // The SDL backend of input: the window's events feed the desktop devices (DesktopInput.h), and
 // SampleInput() turns them into this frame's touches once per frame. The window's owner passes
 // every SDL event it pumps to HandleSdlEvent (as `const void*`, an SDL_Event underneath).
+#include <functional>
+
 union SDL_Event;
 
 namespace ds {
@@ -25,5 +27,10 @@ void InstallInput(Engine& engine);
 bool Rumble(float strength, int ms);
 
 bool GamepadConnected();
+
+// Told whether the player is on the gamepad right now: true when a stick moves past the dead
+// zone or a pad button goes down, false on a key, a mouse press or move, or a finger (the HUD
+// hides the on-screen pads while the gamepad plays). Called only when the answer changes.
+void SetGamepadUseListener(std::function<void(bool active)> listener);
 
 }  // namespace ds
