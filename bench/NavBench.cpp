@@ -1,4 +1,5 @@
-// One fixed step of a survival level with N live zombies chasing the player (BM_SimStep/N)
+// One fixed step of a survival level with N live zombies (the real template, animated) chasing
+// the player (BM_SimStep/N)
 // beside DetourCrowd's update alone for the same agents on the same mesh (BM_RawCrowd/N).
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,9 @@
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
 #include "menu/MenuState.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Core.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
@@ -31,13 +34,16 @@ struct Survival {
     MenuState::surivalMode = true;
     InstallPhysics(engine);
     InstallNavigation(engine);
-    engine.RegisterScene("Game", 2, [&](Scene& s) {
+    InstallAnimation(engine);
+    InstallParticles(engine);
+    RegisterScenes(engine);  // the real zombie template
+    engine.RegisterScene("Bench", 7, [&](Scene& s) {
       player = &s.CreateNode("Player");
       player->tag = "Player";
       player->Add<LivingEntity>().startingHealth = 1e9f;
       BuildGameWorld(s);
     });
-    engine.StartScene("Game");
+    engine.StartScene("Bench");
     engine.Frame(1.f / 60);
     Scene& s = *engine.ActiveScene();
     Spawner* sp = s.Find<Spawner>();
@@ -50,7 +56,7 @@ struct Survival {
       s.Spawn(zombie, tile->Position() + jitter + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
     }
     player->SetPosition({0, 0, 0});
-    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);  // everyone started and walking
+    for (int i = 0; i < 200; ++i) engine.Frame(0.02f);  // everyone risen and walking (2.5 s)
   }
   ~Survival() { Services::Set<PrefStore>(nullptr); }
 };

@@ -107,7 +107,7 @@ int RunApp(const std::vector<std::string>& args) {
     for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
     ctx.teardown.clear();
   };
-  for (auto* step : {SetupStore, SetupAudio, SetupWindow, SetupServices, SetupGame}) {
+  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame}) {
     if (!step(ctx)) {
       teardown();
       return ctx.exitCode ? ctx.exitCode : 1;

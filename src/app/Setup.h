@@ -6,8 +6,8 @@
 namespace ds {
 
 bool SetupStore(AppContext& ctx);     // the profile store and the codecs' settings
-bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupWindow(AppContext& ctx);    // the window, the renderer and input, unless headless
+bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
 bool SetupGame(AppContext& ctx);      // scenes, templates, the scripted play
 

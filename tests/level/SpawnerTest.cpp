@@ -225,6 +225,34 @@ TEST(Difficulty, StageSetUpDarknessRushLevelsAndDrops) {
   EXPECT_LT(drops, 280);
 }
 
+TEST(Difficulty, RequestGradesSetDarknessModelsAndTiles) {
+  struct Case {
+    const char* cls;
+    int minDark, maxDark;  // of 60 plays
+    int hardState, drop;
+    std::array<int, 2> tiles;
+  };
+  const Case cases[] = {{"Easy-1", 0, 0, 0, 0, {0, 3}}, {"Normal-2", 8, 30, 1, 15, {3, 8}}, {"Hard-3", 60, 60, 2, 25, {8, 12}}};
+  for (const Case& c : cases) {
+    int dark = 0;
+    for (int run = 0; run < 60; ++run) {
+      test::Level lv;
+      Random::Seed(run + 1);
+      MenuState::requestMode = true;
+      lv.t.store.SetString("quest_0", std::string("0:0:Co:Job:") + c.cls + ":10x9:3:500");
+      lv.Start();
+      lv.map->buildNavMesh = false;
+      lv.t.Frames(1);
+      dark += lv.spawner->darkMode ? 1 : 0;
+      EXPECT_EQ(Spawner::hardStateNum, c.hardState) << c.cls;
+      EXPECT_EQ(lv.spawner->dropPercent, c.drop) << c.cls;
+      EXPECT_EQ(lv.map->tileTextureRange, c.tiles) << c.cls;
+    }
+    EXPECT_GE(dark, c.minDark) << c.cls;
+    EXPECT_LE(dark, c.maxDark) << c.cls;
+  }
+}
+
 TEST(Difficulty, SurvivalHardensOnItsMilestones) {
   test::Level lv;
   MenuState::surivalMode = true;

@@ -1,7 +1,110 @@
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
 #include "app/Setup.h"
+#include "content/art/WarehouseArt.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace ds {
+namespace {
 
-bool SetupWindow(AppContext& /*ctx*/) { return true; }
+// Writes each `--screenshot-at` picture in the first frame whose game time has reached it,
+// after the renderer has drawn that frame (a later Render-phase system).
+class ScreenshotTaker : public EngineSystem {
+ public:
+  ScreenshotTaker(Renderer& r, std::vector<Options::Shot> shots) : renderer_(r), shots_(std::move(shots)) {
+    order = 1000;
+    taken_.assign(shots_.size(), false);
+  }
+  void Render(Scene&, Time& time) override {
+    lastTime_ = time.time;
+    for (size_t i = 0; i < shots_.size(); ++i)
+      if (!taken_[i] && time.time + 1e-9 >= shots_[i].seconds) Take(i);
+  }
+  // A run that ends before a shot's time still leaves a picture: the last frame, with a warning.
+  void Finish(Scene* scene) {
+    for (size_t i = 0; i < shots_.size(); ++i) {
+      if (taken_[i]) continue;
+      Log::Warn("screenshot ", shots_[i].file, ": the run ended at ", lastTime_, " s, before ", shots_[i].seconds,
+                " s; writing the last frame");
+      if (scene) {
+        const Vec2 size = DrawableSize();
+        renderer_.DrawFrame(*scene, static_cast<int>(size.x), static_cast<int>(size.y));
+      }
+      Take(i);
+    }
+  }
+
+ private:
+  void Take(size_t i) {
+    taken_[i] = true;
+    if (WritePng(shots_[i].file, renderer_.Capture()))
+      Log::Info("screenshot written: ", shots_[i].file);
+  }
+  Renderer& renderer_;
+  std::vector<Options::Shot> shots_;
+  std::vector<bool> taken_;
+  double lastTime_ = 0;
+};
+
+constexpr double kFrameCap = 1.0 / 60.0;  // with or without vsync, no faster than this
+
+}  // namespace
+
+bool SetupWindow(AppContext& ctx) {
+  const Options& o = ctx.options;
+  if (o.headless) return true;
+
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.fullscreen = o.fullscreen;
+  std::string error;
+  std::shared_ptr<Window> window = Window::Open(wo, &error);
+  if (!window) {
+    std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
+    ctx.exitCode = 2;
+    return false;
+  }
+  RegisterWarehouseArt();
+  auto renderer = std::make_shared<Renderer>();
+  if (!renderer->ok()) {
+    std::cerr << "deadstock: the renderer cannot start: " << renderer->error() << "\n";
+    ctx.exitCode = 1;
+    return false;
+  }
+  renderer->order = 100;
+  auto shots = std::make_shared<ScreenshotTaker>(*renderer, o.screenshots);
+  Engine& engine = *ctx.engine;
+  engine.AddSystem(renderer.get());
+  engine.AddSystem(shots.get());
+
+  ctx.pollEvents = [window] { return window->PumpEvents(); };
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  ctx.present = [window, last] {
+    window->Swap();
+    const auto budget = std::chrono::duration<double>(kFrameCap);
+    const auto next = *last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+    if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
+    *last = std::chrono::steady_clock::now();
+  };
+  ctx.AtExit([&ctx, &engine, window, renderer, shots]() mutable {
+    shots->Finish(engine.ActiveScene());
+    ctx.pollEvents = nullptr;
+    ctx.present = nullptr;
+    engine.RemoveSystem(shots.get());
+    engine.RemoveSystem(renderer.get());
+    shots.reset();
+    renderer.reset();  // GL objects go while the context still exists
+    window.reset();
+  });
+  return true;
+}
 
 }  // namespace ds

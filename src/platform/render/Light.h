@@ -1,5 +1,8 @@
 #pragma once
 // Lights: directional (along the node's forward), point and spot; intensity multiplies colour.
+// A light is used while its node is shown and the component enabled. Point and spot lights fade
+// to nothing at `range`; the renderer takes at most 8 of them (the strongest at the camera's
+// focus) plus the strongest directional light.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -13,6 +16,9 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 30;  // full cone angle, degrees
+  // A directional light with shadows casts them from every MeshRenderer with castsShadow (one
+  // shadow map, fitted to the casters); point and spot lights never cast shadows.
+  bool shadows = false;
 };
 
 }  // namespace ds

@@ -1,6 +1,7 @@
 #pragma once
 // What a node looks like: a mesh by name and a material. Drawn by the renderer when there is a
-// window; headless it is plain data.
+// window, while the node is shown in the hierarchy and the component enabled; headless it is
+// plain data. The final colour is colour × tint × texture (× the mesh's vertex colour).
 #include <string>
 
 #include "platform/core/Component.h"
@@ -17,8 +18,13 @@ class MeshRenderer : public Component {
   Vec4 color{1, 1, 1, 1};
   std::string texture;  // "" for none; names of textures registered with the renderer
   Vec4 tint{1, 1, 1, 1};
-  Vec4 emission{0, 0, 0, 0};
+  Vec4 emission{0, 0, 0, 0};  // rgb added to the lit colour, scaled by a when a > 0
   bool castsShadow = true;
+  // Blending: opaque by default; `transparent` blends by alpha (colour × tint × texture) after
+  // the opaque pass, far to near; `additive` adds the colour (glows, light shafts).
+  bool transparent = false;
+  bool additive = false;
+  bool unlit = false;  // colour × texture + emission, no lights or fog
 };
 
 }  // namespace ds

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameLook.h"
 #include "content/scenes/game/GameWorld.h"
 #include "level/PlaceholderZombie.h"
 #include "level/ScoreKeeper.h"
@@ -139,15 +140,11 @@ Spawner& BuildWorldSpawner(Scene& scene) {
     look.castsShadow = false;
   });
   sp.zombieRiseSounds = Template("Zombie Rise Sound", [](Node& root) { root.Add<RiseSound>(); });
-  // The look's lights, when it made them under "Lights": the flicker set, the spot and the top light.
-  if (Node* lights = scene.FindByPath("Lights")) {
-    for (size_t i = 0; i < lights->ChildCount(); ++i) {
-      Node* c = lights->Child(i);
-      if (c->name == "PlayerSpot") sp.playerSpot = c;
-      else if (c->name == "TopLight") sp.topLight = c;
-      else if (auto* l = c->Get<Light>()) sp.lights.emplace_back(l);
-    }
-  }
+  // The look's lights (under "Lights"): the flicker set, the player's spot and the top light.
+  const GameLights lights = FindGameLights(scene);
+  for (Light* l : lights.lamps) sp.lights.emplace_back(l);
+  if (lights.playerSpot) sp.playerSpot = &lights.playerSpot->node();
+  if (lights.topLight) sp.topLight = &lights.topLight->node();
   return sp;
 }
 

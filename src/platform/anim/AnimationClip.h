@@ -1,0 +1,56 @@
+#pragma once
+// A clip: keyframed local transforms (position, rotation, scale) of named nodes below the node
+// that plays it. Clips are immutable once authored and shared by every copy of a figure.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace ds {
+
+// How a clip behaves at its end. Default takes the playing ClipPlayer's wrap mode.
+enum class WrapMode { Default, Once, Loop };
+
+template <class T>
+struct Keyframe {
+  float time;
+  T value;
+};
+
+// The keys of one node. `path` is relative to the playing node ("" is that node itself,
+// "Hips/Spine" a grandchild); a channel without keys is left alone.
+struct AnimationTrack {
+  std::string path;
+  std::vector<Keyframe<Vec3>> position;
+  std::vector<Keyframe<Quat>> rotation;
+  std::vector<Keyframe<Vec3>> scale;
+
+  AnimationTrack& Pos(float t, const Vec3& p);
+  AnimationTrack& Rot(float t, const Vec3& eulerDegrees);
+  AnimationTrack& Scale(float t, const Vec3& s);
+};
+
+struct AnimationClip {
+  AnimationClip() = default;
+  AnimationClip(std::string clipName, float clipLength, WrapMode clipWrap = WrapMode::Default)
+      : name(std::move(clipName)), length(clipLength), wrap(clipWrap) {}
+
+  std::string name;
+  float length = 0;  // seconds at speed 1; 0 means "up to the last key"
+  WrapMode wrap = WrapMode::Default;
+  std::vector<AnimationTrack> tracks;
+
+  // The track of `path`, added when missing.
+  AnimationTrack& Track(const std::string& path);
+  // Length after authoring: the explicit one, else the time of the last key.
+  float Length() const;
+};
+
+using ClipRef = std::shared_ptr<const AnimationClip>;
+
+// Sampling helpers (linear for vectors, spherical for rotations; clamped at both ends).
+Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t);
+Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t);
+
+}  // namespace ds

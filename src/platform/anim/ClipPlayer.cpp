@@ -1,0 +1,295 @@
+#include "platform/anim/ClipPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+
+namespace ds {
+
+// ---------------------------------------------------------------- clips
+
+AnimationTrack& AnimationTrack::Pos(float t, const Vec3& p) {
+  position.push_back({t, p});
+  return *this;
+}
+AnimationTrack& AnimationTrack::Rot(float t, const Vec3& eulerDegrees) {
+  rotation.push_back({t, QuatFromEuler(eulerDegrees)});
+  return *this;
+}
+AnimationTrack& AnimationTrack::Scale(float t, const Vec3& s) {
+  scale.push_back({t, s});
+  return *this;
+}
+
+AnimationTrack& AnimationClip::Track(const std::string& path) {
+  for (auto& tr : tracks)
+    if (tr.path == path) return tr;
+  tracks.push_back(AnimationTrack{path, {}, {}, {}});
+  return tracks.back();
+}
+
+float AnimationClip::Length() const {
+  if (length > 0) return length;
+  float last = 0;
+  for (auto& tr : tracks) {
+    if (!tr.position.empty()) last = std::max(last, tr.position.back().time);
+    if (!tr.rotation.empty()) last = std::max(last, tr.rotation.back().time);
+    if (!tr.scale.empty()) last = std::max(last, tr.scale.back().time);
+  }
+  return last;
+}
+
+namespace {
+template <class T, class Mix>
+T Sample(const std::vector<Keyframe<T>>& keys, float t, Mix mix) {
+  if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                             [](float v, const Keyframe<T>& k) { return v < k.time; });
+  const auto& b = *it;
+  const auto& a = *(it - 1);
+  const float span = b.time - a.time;
+  const float u = span > 0 ? (t - a.time) / span : 1.f;
+  return mix(a.value, b.value, u);
+}
+}  // namespace
+
+Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t) {
+  return Sample(keys, t, [](const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; });
+}
+Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t) {
+  return Sample(keys, t, [](const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); });
+}
+
+// ---------------------------------------------------------------- the player
+
+namespace {
+// The clip players of one scene, for the animation system.
+struct ClipPlayerList : SceneExt {
+  std::vector<Weak<ClipPlayer>> players;
+};
+}  // namespace
+
+void ClipPlayer::OnCreate() { scene().Ext<ClipPlayerList>().players.emplace_back(this); }
+
+void ClipPlayer::OnShow() {
+  if (playAutomatically) Play();
+}
+
+void ClipPlayer::OnRemove() {
+  if (auto* list = scene().FindExt<ClipPlayerList>())
+    std::erase_if(list->players, [this](const Weak<ClipPlayer>& w) { return !w || w.Get() == this; });
+}
+
+void ClipPlayer::AddClip(ClipRef clip) {
+  if (!clip) return;
+  if (State* s = Find(clip->name)) {
+    s->clip = std::move(clip);
+    s->resolved = false;
+    return;
+  }
+  State s;
+  s.clip = std::move(clip);
+  states_.push_back(std::move(s));
+}
+
+std::vector<std::string> ClipPlayer::ClipNames() const {
+  std::vector<std::string> out;
+  for (auto& s : states_) out.push_back(s.clip->name);
+  return out;
+}
+
+ClipPlayer::State* ClipPlayer::Find(const std::string& name) {
+  for (auto& s : states_)
+    if (s.clip->name == name) return &s;
+  return nullptr;
+}
+const ClipPlayer::State* ClipPlayer::Find(const std::string& name) const {
+  for (auto& s : states_)
+    if (s.clip->name == name) return &s;
+  return nullptr;
+}
+
+void ClipPlayer::Start(State& s) {
+  if (!s.playing) {
+    s.playing = true;
+    s.time = 0;
+  }
+}
+
+void ClipPlayer::Halt(State& s) {
+  s.playing = false;
+  s.time = 0;
+  s.weight = 0;
+  s.targetWeight = 0;
+  s.fadeRate = 0;
+}
+
+bool ClipPlayer::Play() { return !defaultClip.empty() && Play(defaultClip); }
+
+bool ClipPlayer::Play(const std::string& name) {
+  State* target = Find(name);
+  if (!target) return false;
+  for (auto& s : states_)
+    if (&s != target && s.playing) Halt(s);
+  Start(*target);
+  target->weight = target->targetWeight = 1;
+  target->fadeRate = 0;
+  return true;
+}
+
+void ClipPlayer::Stop() {
+  for (auto& s : states_) Halt(s);
+}
+void ClipPlayer::Stop(const std::string& name) {
+  if (State* s = Find(name)) Halt(*s);
+}
+
+bool ClipPlayer::IsPlaying() const {
+  return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.playing; });
+}
+bool ClipPlayer::IsPlaying(const std::string& name) const {
+  const State* s = Find(name);
+  return s && s->playing;
+}
+
+void ClipPlayer::CrossFade(const std::string& name, float fadeLength) {
+  State* target = Find(name);
+  if (!target) return;
+  const float rate = fadeLength > 0 ? 1.f / fadeLength : 0.f;
+  for (auto& s : states_) {
+    if (&s == target || !s.playing) continue;
+    s.targetWeight = 0;
+    s.fadeRate = rate;
+    if (rate == 0) Halt(s);
+  }
+  if (!target->playing) {
+    Start(*target);
+    target->weight = 0;
+  }
+  target->targetWeight = 1;
+  target->fadeRate = rate;
+  if (rate == 0) target->weight = 1;
+}
+
+void ClipPlayer::SetSpeed(const std::string& name, float speed) {
+  if (State* s = Find(name)) s->speed = speed;
+}
+float ClipPlayer::Speed(const std::string& name) const {
+  const State* s = Find(name);
+  return s ? s->speed : 0.f;
+}
+float ClipPlayer::ClipLength(const std::string& name) const {
+  const State* s = Find(name);
+  return s ? s->clip->Length() : 0.f;
+}
+float ClipPlayer::ClipTime(const std::string& name) const {
+  const State* s = Find(name);
+  return s ? s->time : 0.f;
+}
+float ClipPlayer::Weight(const std::string& name) const {
+  const State* s = Find(name);
+  return s && s->playing ? s->weight : 0.f;
+}
+
+WrapMode ClipPlayer::EffectiveWrap(const State& s) const {
+  if (s.clip->wrap != WrapMode::Default) return s.clip->wrap;
+  return wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode;
+}
+
+void ClipPlayer::Resolve(State& s) {
+  s.targets.clear();
+  for (auto& tr : s.clip->tracks) s.targets.emplace_back(tr.path.empty() ? &node() : node().Find(tr.path));
+  s.resolved = true;
+}
+
+void ClipPlayer::Evaluate(float dt) {
+  // Figures have a handful of joints: a flat list beats a hash map and is kept between frames.
+  std::vector<Pose>& poses = poses_;
+  poses.clear();
+  auto poseOf = [&poses](Node* n) -> Pose& {
+    for (auto& p : poses)
+      if (p.node == n) return p;
+    poses.push_back(Pose{});
+    poses.back().node = n;
+    return poses.back();
+  };
+
+  for (auto& s : states_) {
+    if (!s.playing) continue;
+    // Fade.
+    if (s.fadeRate > 0 && s.weight != s.targetWeight) {
+      const float step = s.fadeRate * dt;
+      s.weight = s.weight < s.targetWeight ? std::min(s.targetWeight, s.weight + step)
+                                           : std::max(s.targetWeight, s.weight - step);
+    }
+    if (s.targetWeight <= 0 && s.weight <= 0) {
+      Halt(s);
+      continue;
+    }
+    // Advance.
+    s.time = std::max(0.f, s.time + dt * s.speed);
+    const float length = s.clip->Length();
+    float at = s.time;
+    bool ended = false;
+    if (EffectiveWrap(s) == WrapMode::Loop) {
+      at = length > 0 ? std::fmod(s.time, length) : 0.f;
+    } else if (s.time >= length) {
+      at = length;
+      ended = true;
+    }
+    if (!s.resolved) Resolve(s);
+    const float w = std::max(s.weight, 1e-4f);
+    for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
+      Node* n = s.targets[i].Get();
+      if (!n) continue;
+      const auto& tr = s.clip->tracks[i];
+      Pose& p = poseOf(n);
+      if (!tr.position.empty()) {
+        p.pos += SampleKeys(tr.position, at) * w;
+        p.wp += w;
+      }
+      if (!tr.rotation.empty()) {
+        Quat q = SampleKeys(tr.rotation, at);
+        // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
+        if (p.wr > 0 && glm::dot(p.rot, q) < 0) q = -q;
+        p.rot += q * w;
+        p.wr += w;
+      }
+      if (!tr.scale.empty()) {
+        p.scale += SampleKeys(tr.scale, at) * w;
+        p.ws += w;
+      }
+    }
+    if (ended) Halt(s);
+  }
+
+  for (auto& p : poses) {
+    if (p.wp > 0) p.node->localPosition = p.pos / p.wp;
+    if (p.wr > 0) p.node->localRotation = glm::normalize(p.rot);
+    if (p.ws > 0) p.node->localScale = p.scale / p.ws;
+  }
+}
+
+// ---------------------------------------------------------------- the system
+
+void AnimationSystem::LateFrame(Scene& scene, Time& time) {
+  auto* list = scene.FindExt<ClipPlayerList>();
+  if (!list) return;
+  std::erase_if(list->players, [](const Weak<ClipPlayer>& w) { return !w; });
+  // Copy: evaluation never adds players, but a removed node's player must not be touched.
+  const auto players = list->players;
+  for (auto& w : players) {
+    ClipPlayer* p = w.Get();
+    if (p && p->IsActive()) p->Evaluate(time.deltaTime);
+  }
+}
+
+void InstallAnimation(Engine& engine) {
+  static AnimationSystem system;
+  engine.AddSystem(&system);
+}
+
+}  // namespace ds

@@ -1,0 +1,97 @@
+#pragma once
+// The clip player: named clips, one default clip, a wrap mode (once or loop), a speed per clip,
+// Play, Stop, IsPlaying and CrossFade (0.3 s unless told otherwise). It is evaluated once a frame
+// in the late-frame phase by the animation system (InstallAnimation), headless too, so clip
+// lengths and waits on them are real.
+//
+// Play(name) stops every other clip and plays `name` at full weight; a clip that is already
+// playing goes on from where it is, a stopped one starts from its beginning. A once-clip that
+// reaches its end holds its last pose and stops (rewound). CrossFade fades `name` in and every
+// other playing clip out over the fade time; a faded-out clip stops.
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+
+namespace ds {
+
+class ClipPlayer : public Component {
+ public:
+  static constexpr float kDefaultFade = 0.3f;
+
+  std::string defaultClip;          // the clip Play() plays
+  WrapMode wrapMode = WrapMode::Once;  // used by clips whose own wrap is Default
+  bool playAutomatically = false;   // play the default clip each time the node is shown
+
+  void AddClip(ClipRef clip);
+  void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }
+  bool HasClip(const std::string& name) const { return Find(name) != nullptr; }
+  std::vector<std::string> ClipNames() const;
+
+  bool Play();  // the default clip; false when there is none
+  bool Play(const std::string& name);
+  void Stop();  // every clip
+  void Stop(const std::string& name);
+  bool IsPlaying() const;
+  bool IsPlaying(const std::string& name) const;
+  void CrossFade(const std::string& name, float fadeLength = kDefaultFade);
+
+  // Per-clip values; unknown names read as 0 and are ignored when written.
+  void SetSpeed(const std::string& name, float speed);
+  float Speed(const std::string& name) const;
+  float ClipLength(const std::string& name) const;  // at speed 1
+  float ClipTime(const std::string& name) const;
+  float Weight(const std::string& name) const;
+
+  // Advances the playing clips by dt seconds and poses the nodes (the animation system calls it).
+  void Evaluate(float dt);
+
+  void OnCreate() override;
+  void OnShow() override;
+  void OnRemove() override;
+
+ private:
+  struct State {
+    ClipRef clip;
+    float time = 0;
+    float speed = 1;
+    float weight = 0;
+    float targetWeight = 0;
+    float fadeRate = 0;  // weight per second toward targetWeight; 0 = at once
+    bool playing = false;
+    bool resolved = false;
+    std::vector<Weak<Node>> targets;  // one per track
+  };
+  State* Find(const std::string& name);
+  const State* Find(const std::string& name) const;
+  void Start(State& s);
+  void Halt(State& s);
+  void Resolve(State& s);
+  WrapMode EffectiveWrap(const State& s) const;
+
+  struct Pose {
+    Node* node = nullptr;
+    Vec3 pos{0};
+    float wp = 0;
+    Quat rot{0, 0, 0, 0};
+    float wr = 0;
+    Vec3 scale{0};
+    float ws = 0;
+  };
+  std::vector<State> states_;
+  std::vector<Pose> poses_;  // scratch of Evaluate
+};
+
+// Evaluates every live clip player of the active scene in the late-frame phase.
+class AnimationSystem : public EngineSystem {
+ public:
+  AnimationSystem() { order = 10; }
+  void LateFrame(Scene& scene, Time& time) override;
+};
+// Adds the animation system to an engine (the program and tests call it; twice is harmless).
+void InstallAnimation(Engine& engine);
+
+}  // namespace ds

@@ -1,0 +1,68 @@
+#pragma once
+// The forward renderer: draws the active scene through its main camera into the window's
+// framebuffer in the engine's Render phase, then the billboards, then the overlay passes (UI).
+// Created only when there is a window (it needs the GL context current); headless there is none
+// and everything else runs the same.
+//
+// Per frame: gather the shown nodes' enabled MeshRenderers and Lights, cull against the view
+// frustum, render the shadow map of the shadow-casting directional light, draw the opaque meshes
+// in instanced batches (one draw per mesh and texture), then the transparent and additive ones far
+// to near, then the billboards.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace ds {
+
+class Scene;
+
+struct FrameStats {
+  int drawCalls = 0;  // every glDraw call of the frame, shadow pass included
+  int instances = 0;  // meshes drawn in the main pass
+  int culled = 0;     // meshes left out by the frustum test
+  int lights = 0;     // point and spot lights used
+  bool shadows = false;
+};
+
+// An RGB picture, rows from the top.
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  Vec3 At(int x, int y) const;  // 0..1 per channel, (0, 0) top-left
+};
+
+bool WritePng(const std::string& path, const PixelImage& image);
+
+class Renderer : public EngineSystem {
+ public:
+  Renderer();  // needs a current GL 3.3 context; check ok()
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  static Renderer* Current();  // the one created last, or null
+  bool ok() const;
+  const std::string& error() const;
+
+  // Engine phase: draws the frame at the window's drawable size (or `targetSize` when set).
+  void Render(Scene& scene, Time& time) override;
+  // The whole frame into the bound framebuffer: scene, billboards, overlays.
+  void DrawFrame(Scene& scene, int widthPx, int heightPx);
+  std::function<Vec2()> targetSize;
+
+  // Reads what the last DrawFrame left in the framebuffer (before the swap).
+  PixelImage Capture() const;
+  const FrameStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ds

@@ -1,0 +1,290 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace ds {
+
+void Canvas::OnCreate() {
+  ui::EnsureOverlayPass();
+  Layout();
+}
+
+void Canvas::OnFrame() {
+  Layout();
+  if (interactive) RoutePointers();
+}
+
+void Canvas::Layout() { Layout(Input::ScreenSize()); }
+
+void Canvas::Layout(Vec2 screenPx) {
+  screen_ = glm::max(screenPx, Vec2(1));
+  // The whole reference stays on screen; the longer side gains units (a 19.5:9 phone gets a wider canvas).
+  scale_ = std::min(screen_.x / referenceSize.x, screen_.y / referenceSize.y);
+  size_ = screen_ / scale_;
+  const UiRect root{Vec2(0), size_};
+  if (auto* rt = node().Get<RectTransform>()) {
+    rt->localRect = rt->canvasRect = root;
+    rt->toCanvas = {};
+    rt->canvasAlpha = rt->alpha;
+    rt->laidOut = true;
+  }
+  const float alpha = node().Get<RectTransform>() ? node().Get<RectTransform>()->alpha : 1.f;
+  for (size_t i = 0; i < node().ChildCount(); ++i) LayoutNode(*node().Child(i), root, UiTransform{}, alpha);
+}
+
+void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& parentToCanvas, float parentAlpha) {
+  UiRect rect = parentRect;
+  UiTransform toCanvas = parentToCanvas;
+  float alpha = parentAlpha;
+  if (auto* rt = n.Get<RectTransform>()) {
+    const Vec2 psize = parentRect.Size();
+    const Vec2 aMin = parentRect.min + rt->anchorMin * psize;
+    const Vec2 aMax = parentRect.min + rt->anchorMax * psize;
+    const Vec2 size = (aMax - aMin) + rt->sizeDelta;
+    const Vec2 pivotPos = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition();
+    rect.min = pivotPos - rt->pivot * size;
+    rect.max = rect.min + size;
+    const Vec2 s{n.localScale.x, n.localScale.y};
+    toCanvas.offset = parentToCanvas.offset + parentToCanvas.scale * pivotPos * (Vec2(1) - s);
+    toCanvas.scale = parentToCanvas.scale * s;
+    alpha = parentAlpha * rt->alpha;
+    rt->localRect = rect;
+    const Vec2 a = toCanvas.Apply(rect.min), b = toCanvas.Apply(rect.max);
+    rt->canvasRect = {glm::min(a, b), glm::max(a, b)};
+    rt->toCanvas = toCanvas;
+    rt->canvasAlpha = alpha;
+    rt->laidOut = true;
+  }
+  for (size_t i = 0; i < n.ChildCount(); ++i) LayoutNode(*n.Child(i), rect, toCanvas, alpha);
+}
+
+namespace {
+void HitWalk(const Node& n, Vec2 p, Node*& best) {
+  if (!n.IsShownSelf()) return;
+  auto* rt = n.Get<RectTransform>();
+  // Outside a mask nothing below it can be hit.
+  if (n.Get<RectMask>() && rt && rt->laidOut && !rt->canvasRect.Contains(p)) return;
+  for (auto& c : n.Components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->raycastTarget || !g->enabled()) continue;
+    if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && rt->canvasRect.Contains(p)) best = const_cast<Node*>(&n);
+    break;
+  }
+  for (size_t i = 0; i < n.ChildCount(); ++i) HitWalk(*n.Child(i), p, best);
+}
+}  // namespace
+
+Node* Canvas::HitTest(Vec2 screenPx) const {
+  if (!node().IsShown()) return nullptr;
+  Node* best = nullptr;
+  const Vec2 p = ScreenToCanvas(screenPx);
+  for (size_t i = 0; i < node().ChildCount(); ++i) HitWalk(*node().Child(i), p, best);
+  return best;
+}
+
+PointerHandler* Canvas::HandlerAt(Vec2 screenPx, Node** nodeOut) const {
+  Node* hit = HitTest(screenPx);
+  for (Node* n = hit; n && n != &node(); n = n->Parent()) {
+    for (auto& c : n->Components()) {
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
+        if (!h->AcceptsPointer()) return nullptr;  // a disabled control still takes the hit
+        if (nodeOut) *nodeOut = n;
+        return h;
+      }
+    }
+  }
+  return nullptr;
+}
+
+UiRect Canvas::ScreenRect(const Node& n) const {
+  auto* rt = n.Get<RectTransform>();
+  if (!rt) return {};
+  return {rt->canvasRect.min * scale_, rt->canvasRect.max * scale_};
+}
+
+void Canvas::RoutePointers() {
+  const std::vector<Touch> touches = Input::Touches();  // a copy: handlers may run anything
+  std::set<int> seen;
+  auto event = [&](const Touch& t, const Press& pr) {
+    PointerEvent e;
+    e.fingerId = t.fingerId;
+    e.screenPosition = t.position;
+    e.canvasPosition = ScreenToCanvas(t.position);
+    e.delta = t.position - pr.last;
+    return e;
+  };
+  auto alive = [](const Press& pr) { return pr.handler && pr.handlerOwner; };
+  // A canvas drawn above this one that has a control under the point takes the press.
+  auto coveredAbove = [&](Vec2 p) {
+    for (Canvas* other : scene().FindAll<Canvas>()) {
+      if (other == this || other->sortOrder <= sortOrder || !other->interactive) continue;
+      if (other->HitTest(p)) return true;
+    }
+    return false;
+  };
+  for (const Touch& t : touches) {
+    seen.insert(t.fingerId);
+    auto it = presses_.find(t.fingerId);
+    const bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (t.phase == TouchPhase::Began && it != presses_.end()) {
+      // A finger id reused without an end: close the old press first.
+      Press old = it->second;
+      presses_.erase(it);
+      if (alive(old)) old.handler->OnPointerUp(event(t, old), false);
+      it = presses_.end();
+    }
+    if (it == presses_.end()) {
+      if (ending) continue;
+      Press pr;
+      pr.last = t.position;
+      Node* hitNode = nullptr;
+      PointerHandler* h = coveredAbove(t.position) ? nullptr : HandlerAt(t.position, &hitNode);
+      if (h) {
+        pr.handler = h;
+        pr.node = hitNode;
+        pr.handlerOwner = dynamic_cast<Component*>(h);
+      }
+      presses_[t.fingerId] = pr;
+      if (h) h->OnPointerDown(event(t, pr));
+      continue;
+    }
+    Press& pr = it->second;
+    if (ending) {
+      Press done = pr;
+      presses_.erase(it);
+      if (alive(done)) {
+        const bool over = t.phase == TouchPhase::Ended && HandlerAt(t.position) == done.handler;
+        done.handler->OnPointerUp(event(t, done), over);
+      }
+      continue;
+    }
+    if (t.position != pr.last) {
+      if (alive(pr)) pr.handler->OnPointerDrag(event(t, pr));
+      auto again = presses_.find(t.fingerId);
+      if (again != presses_.end()) again->second.last = t.position;
+    }
+  }
+  // Fingers that vanished without an end (a backend dropped them): release, no click.
+  for (auto it = presses_.begin(); it != presses_.end();) {
+    if (seen.count(it->first)) {
+      ++it;
+      continue;
+    }
+    Touch t;
+    t.fingerId = it->first;
+    Press done = it->second;
+    it = presses_.erase(it);
+    if (alive(done)) {
+      t.position = done.last;
+      done.handler->OnPointerUp(event(t, done), false);
+    }
+  }
+}
+
+namespace ui {
+
+std::string PathOf(const Node& node) {
+  std::string path = node.name;
+  for (const Node* p = node.Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+  return path;
+}
+
+namespace {
+std::string Escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') continue;
+    else out += c;
+  }
+  return out;
+}
+}  // namespace
+
+void DumpTexts(Scene& scene, std::ostream& out) {
+  for (auto& root : scene.Roots()) {
+    root->ForEachDescendant([&](Node& n) {
+      for (Text* t : n.GetAll<Text>())
+        out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t' << Escaped(t->text) << '\n';
+    });
+  }
+}
+
+Vec2 ScreenPosition(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  const UiRect& r = rt->canvasRect;
+  return canvas->CanvasToScreen(r.min + r.Size() * rt->pivot);
+}
+
+bool PlaceAtScreen(Node& node, Vec2 px) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  Node* parent = node.Parent();
+  if (!rt || !canvas || !parent || !rt->laidOut) return false;
+  // Move the pivot by the difference, in the parent's layout space, and keep the rect current.
+  const Vec2 now = ScreenPosition(node);
+  Vec2 parentScale{1};
+  if (auto* prt = parent->Get<RectTransform>(); prt && prt->laidOut) parentScale = prt->toCanvas.scale;
+  const Vec2 deltaUnits = canvas->ScreenToCanvas(px) - canvas->ScreenToCanvas(now);
+  const Vec2 local{parentScale.x != 0 ? deltaUnits.x / parentScale.x : 0.f,
+                   parentScale.y != 0 ? deltaUnits.y / parentScale.y : 0.f};
+  rt->SetAnchoredPosition(rt->anchoredPosition() + local);
+  rt->canvasRect.min += deltaUnits;
+  rt->canvasRect.max += deltaUnits;
+  rt->localRect.min += local;
+  rt->localRect.max += local;
+  return true;
+}
+
+Vec2 ScreenSize(const Node& node) {
+  auto* rt = node.Get<RectTransform>();
+  Canvas* canvas = node.GetInParent<Canvas>();
+  if (!rt || !canvas || !rt->laidOut) return Vec2(0);
+  return canvas->CanvasToScreen(rt->canvasRect.Size());
+}
+
+Node& MakeCanvas(Scene& scene, const std::string& name) {
+  Node& n = scene.CreateNode(name);
+  n.Add<RectTransform>().Stretch();
+  n.Add<Canvas>();
+  return n;
+}
+
+Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& spec) {
+  Node& n = scene.CreateNode(name, &parent);
+  auto& rt = n.Add<RectTransform>();
+  rt.anchorMin = spec.anchorMin;
+  rt.anchorMax = spec.anchorMax;
+  rt.pivot = spec.pivot;
+  rt.sizeDelta = spec.size;
+  rt.SetAnchoredPosition(spec.position);
+  return n;
+}
+
+Node& MakeFill(Scene& scene, Node& parent, const std::string& name) {
+  Node& n = scene.CreateNode(name, &parent);
+  n.Add<RectTransform>().Stretch();
+  return n;
+}
+
+RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
+  RectSpec s;
+  s.anchorMin = s.anchorMax = anchor;
+  s.position = position;
+  s.size = size;
+  s.pivot = pivot;
+  return s;
+}
+
+}  // namespace ui
+}  // namespace ds

@@ -1,0 +1,94 @@
+#pragma once
+// The root of a retained UI: the node "Canvas" carries one. It lays its elements out from the
+// 1280×720 reference, scaled to the screen so that the whole reference fits (wider or taller
+// screens get more canvas units on that side), routes touches to controls every frame, and is drawn
+// by the UI overlay pass after the 3D scene. Headless, layout, hit testing and clicks work the same.
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ds {
+
+class Scene;
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceSize{1280, 720};
+  int sortOrder = 0;       // canvases with a higher order draw later, on top, and are hit first
+  bool interactive = true;  // routes touches
+
+  // Pixels per canvas unit and the canvas size in units, from the last layout.
+  float scaleFactor() const { return scale_; }
+  Vec2 canvasSize() const { return size_; }
+  Vec2 screenSize() const { return screen_; }
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+  // Lays every element out for a screen of `screenPx` (the input's screen size by default).
+  void Layout();
+  void Layout(Vec2 screenPx);
+  // The topmost shown raycast graphic under a screen point (pixels), or null.
+  Node* HitTest(Vec2 screenPx) const;
+  // The control that a press at this point would reach, or null.
+  PointerHandler* HandlerAt(Vec2 screenPx, Node** nodeOut = nullptr) const;
+  // Routes the input's touches (called every frame; tests may call it after setting touches).
+  void RoutePointers();
+
+  Vec2 ScreenToCanvas(Vec2 px) const { return scale_ > 0 ? px / scale_ : px; }
+  Vec2 CanvasToScreen(Vec2 units) const { return units * scale_; }
+  // A node's laid-out rect on the screen, in pixels.
+  UiRect ScreenRect(const Node& node) const;
+
+ private:
+  void LayoutNode(Node& node, const UiRect& parentRect, const UiTransform& parentToCanvas, float parentAlpha);
+  struct Press {
+    Weak<Node> node;         // the node whose control took the press
+    Weak<Component> handlerOwner;
+    PointerHandler* handler = nullptr;
+    Vec2 last{0};
+  };
+  std::map<int, Press> presses_;
+  float scale_ = 1;
+  Vec2 size_{1280, 720};
+  Vec2 screen_{1280, 720};
+};
+
+namespace ui {
+
+// The path of a node from the scene root ("Canvas/HPHold").
+std::string PathOf(const Node& node);
+// One line per text element of the scene: path, TAB, shown (1 or 0), TAB, the text with
+// newlines and tabs written as \n and \t.
+void DumpTexts(Scene& scene, std::ostream& out);
+
+// Screen-space placement (pixels, origin bottom-left) of an element's pivot, from the last layout:
+// what the pads use for their knobs. False/zero when the node is not laid out under a canvas.
+Vec2 ScreenPosition(const Node& node);
+bool PlaceAtScreen(Node& node, Vec2 px);
+// An element's laid-out size on the screen, in pixels.
+Vec2 ScreenSize(const Node& node);
+
+// Builders for scene content.
+struct RectSpec {
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 position{0};
+  Vec2 size{100, 100};
+};
+Node& MakeCanvas(Scene& scene, const std::string& name = "Canvas");
+Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& spec);
+// A rect that fills its parent.
+Node& MakeFill(Scene& scene, Node& parent, const std::string& name);
+RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f));
+
+}  // namespace ui
+}  // namespace ds

@@ -1,0 +1,54 @@
+#pragma once
+// Things a canvas draws: images (a colour or a registered sprite, tinted) and texts.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ds {
+
+class Graphic : public Component {
+ public:
+  Vec4 color{1, 1, 1, 1};
+  bool raycastTarget = true;  // takes part in hit testing
+};
+
+class Image : public Graphic {
+ public:
+  enum class Type { Simple, Sliced };
+  std::string sprite;  // empty: a plain colour rectangle
+  Type type = Type::Simple;
+  bool preserveAspect = false;
+  // Horizontal fill from the left, 0 to 1 (bars that grow without scaling their node).
+  float fillAmount = 1;
+};
+
+// Clips its descendants to its own rect, for drawing and for hit tests (sliding panels, lists).
+class RectMask : public Component {};
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+// Which typeface draws a text: the one of the language in use, or a fixed one. A glyph missing
+// from the chosen face is taken from the other one.
+enum class FontFace { Language, Latin, Hangul };
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;  // UTF-8
+  int fontSize = 24;  // canvas units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float lineSpacing = 1;
+  bool italic = false;
+  bool wrap = true;  // break lines at the rect's width
+  FontFace font = FontFace::Language;
+  // A dark drop shadow keeps texts legible over a bright warehouse.
+  bool shadow = false;
+  Vec4 shadowColor{0, 0, 0, 0.6f};
+};
+
+}  // namespace ds

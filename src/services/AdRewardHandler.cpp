@@ -1,0 +1,74 @@
+#include "services/AdRewardHandler.h"
+
+#include "services/ServiceHooks.h"
+
+namespace ds {
+namespace {
+
+const std::array<std::string, 5> kKorean = {
+    "축하합니다.\n새로고침 성공!",
+    "축하합니다.\n충전 성공!",
+    "축하합니다.\n골드 획득 +1.",
+    "광고가 연결되지 않았습니다.\n나중에 다시 시도해보세요.",
+    "모든 광고가 소진되었습니다.\n다음 기획까지 기다려 주세요.",
+};
+const std::array<std::string, 5> kEnglish = {
+    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nCharge Success.",
+    "Congratulation!\nGet Gold +1.",
+    "Ads are not connected.\nPlease try again later.",
+    "All ads are exhausted!\nPlease wait for the next.",
+};
+
+void Call(const std::function<void()>& fn) {
+  if (fn) fn();
+}
+
+}  // namespace
+
+void AdRewardHandler::Lang() { texts = Hooks().Korean() ? kKorean : kEnglish; }
+
+void AdRewardHandler::Notify(int fontSize, const std::string& text, int image, float seconds) {
+  Node* n = notice.Get();
+  if (!n) return;
+  n->Show();
+  if (Hooks().showNotice) Hooks().showNotice(*n, fontSize, text, image, seconds);
+}
+
+void AdRewardHandler::OnAdsShowResult(const std::string& result) {
+  Lang();
+  const ServiceHooks& h = Hooks();
+  if (result == "finish") {
+    if (h.NowScene() == 1) {
+      int text = -1;
+      switch (h.MessageFrom()) {
+        case 2:
+          if (h.gainGold) h.gainGold(1);
+          text = 2;
+          break;
+        case 1:
+          Call(h.fullCharge);
+          text = 1;
+          break;
+        case 0:
+          Call(h.regenerateRequests);
+          text = 0;
+          break;
+        default:
+          return;  // nothing at all
+      }
+      Notify(40, texts[static_cast<size_t>(text)], 1, 2);
+    }
+    if (h.NowScene() == 2) Call(h.itemBoxReward);
+  } else if (result == "fail") {
+    Log::Info("reward Ads fail.....");
+    Notify(50, texts[3], 0, 2);
+  }
+}
+
+void AdRewardHandler::ShowMsg() {
+  Lang();
+  Notify(40, texts[4], 0, 2);
+}
+
+}  // namespace ds

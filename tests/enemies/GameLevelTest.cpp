@@ -1,0 +1,93 @@
+// The real zombies and bosses in the Game scene's world (map, spawner, score keeper).
+#include <gtest/gtest.h>
+
+#include "content/scenes/Scenes.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBoss.h"
+#include "enemies/EnemyHooks.h"
+#include "level/LevelFiles.h"
+#include "level/ScoreKeeper.h"
+#include "level/Spawner.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "support/TestEngine.h"
+
+namespace ds {
+namespace {
+
+struct GameLevel {
+  test::TestEngine t;
+  Node* player = nullptr;
+  LivingEntity* life = nullptr;
+  Spawner* spawner = nullptr;
+
+  GameLevel() {
+    EnemyHooks::ClearAll();
+    InstallAnimation(*t.engine);
+    InstallParticles(*t.engine);
+    InstallPhysics(*t.engine);
+    InstallNavigation(*t.engine);
+    RegisterZombieTemplates(*t.engine);
+  }
+  ~GameLevel() { EnemyHooks::ClearAll(); }
+
+  void Start(float playerHealth) {
+    t.Start([&](Scene& s) {
+      player = &s.CreateNode("Player");
+      player->tag = "Player";
+      player->localPosition = {0, 1, 0};
+      player->Add<CapsuleCollider>().radius = 0.4f;
+      life = &player->Add<LivingEntity>();
+      life->startingHealth = playerHealth;
+      BuildGameWorld(s);
+    }, "Game", 2);
+    spawner = t.scene().Find<Spawner>();
+  }
+};
+
+TEST(GameLevel, ZombiesHuntAPlayerWhoStandsStillUntilTheLevelFails) {
+  GameLevel g;
+  ASSERT_TRUE(SelectStageLevel(1, 1));
+  g.Start(12);
+  ASSERT_NE(g.spawner, nullptr);
+  int s = 0;
+  for (; s < 240 && g.spawner->result == "running"; ++s) g.t.Seconds(1);
+  EXPECT_EQ(g.spawner->result, "failed");
+  EXPECT_GT(s, 4);  // the first zombie rises, walks over and strikes a dozen times
+  EXPECT_FALSE(g.t.scene().FindAll<Enemy>().empty());
+  EXPECT_EQ(g.t.engine->ErrorCount(), 0);
+}
+
+TEST(GameLevel, AStageFinaleEndsWithItsBossesWhoReportTheirOwnDeaths) {
+  for (int stage : {1, 2}) {
+    GameLevel g;
+    ASSERT_TRUE(SelectStageLevel(stage, 14));
+    int scored = 0;
+    Subscription sub = Enemy::OnDeathStatic.Subscribe([&] { ++scored; });
+    g.Start(1e7f);
+    int bosses = 0;
+    for (int s = 0; s < 400 && g.spawner->result == "running"; ++s) {
+      g.t.Seconds(1);
+      for (auto* e : g.t.scene().FindAll<Enemy>())
+        if (!e->IsDead()) {
+          bosses += e->isThisBoss;
+          e->TakeHit(1e9f, e->node().Position(), {0, 0, 1});
+        }
+      for (auto* b : g.t.scene().FindAll<EnemyBoss>())
+        if (!b->IsDead()) {
+          ++bosses;
+          b->TakeHit(1e9f, b->node().Position(), {0, 0, 1});
+        }
+    }
+    EXPECT_EQ(g.spawner->result, "cleared") << stage;
+    EXPECT_GE(bosses, 1) << stage;
+    EXPECT_EQ(Spawner::dieNum, g.spawner->spawnedCount) << stage;
+    EXPECT_EQ(g.t.engine->ErrorCount(), 0) << g.t.engine->LastError();
+  }
+}
+
+}  // namespace
+}  // namespace ds

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "persistence/HanConvCode.h"
+#include "persistence/ProfileDump.h"
+#include "persistence/StoredValues.h"
+#include "persistence/Utility.h"
+
+namespace ds {
+namespace {
+
+TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
+  const std::pair<const char*, const char*> fixed[] = {
+      {"firstRunDone", "first"},      {"prestigeLevel", "prestige"}, {"petEnergy", "roboEneger"},
+      {"weaponLevels", "wpLv"},       {"keyCount", "chance"},         {"keyLastTime", "lastTime"},
+      {"lastLoginDay", "lastDay"},    {"shopHelpSeen", "helpWin"},    {"vibrationOn", "vibra"},
+      {"shakeOn", "shake"},           {"masterVolume", "master volume"}, {"sfxVolume", "sfx volume"},
+      {"musicVolume", "music volume"}};
+  for (auto [name, key] : fixed) {
+    const StoredValue* v = FindStoredValue(name);
+    ASSERT_NE(v, nullptr) << name;
+    EXPECT_STREQ(v->key, key);
+  }
+  EXPECT_EQ(FindStoredValue("requestRecord")->KeyFor(3), "quest_3");
+  EXPECT_FLOAT_EQ(FindStoredValue("musicVolume")->defaultFloat, 1.f);
+
+  // Every concrete key belongs to exactly one value, so no two values can overwrite each other.
+  std::set<std::string> keys;
+  std::size_t total = 0;
+  for (const StoredValue& v : StoredValues()) {
+    if (!v.indexed()) {
+      keys.insert(v.key), ++total;
+      continue;
+    }
+    for (int i = v.firstIndex; i < v.firstIndex + v.count; ++i) keys.insert(v.KeyFor(i)), ++total;
+  }
+  EXPECT_EQ(keys.size(), total);
+  for (const std::string& k : keys) ASSERT_TRUE(MatchStoredKey(k)) << k;
+  EXPECT_EQ(StoredValues().size(), 40u);
+}
+
+TEST(Catalogue, DumpShowsEveryValueSortedWithoutPlainTexts) {
+  const DigitTables& digits = CodecSettings::Defaults().digits;
+  std::map<std::string, SqlitePrefStore::Value> entries;
+  const std::string secret = Utility::EncDa("1,1,0,0,");
+  entries["chance"] = 5;
+  entries["music volume"] = 0.5f;
+  entries["stageOpen2"] = 7;
+  entries["quest_0"] = secret;
+  entries["coinBox"] = HanConvCode::Encode(digits, "12,500");
+  entries["prestige"] = std::string("oops");  // wrong kind
+  entries["odd\tkey"] = std::string("hidden");
+  entries["vibra"] = SqlitePrefStore::Unusable{};
+  const std::vector<std::string> lines = DumpProfile(entries, digits);
+  const std::vector<std::string> expected = {
+      "-\todd\\tkey\tstring\t[6 chars]",
+      "coinBalance\tcoinBox\tcode\t12500",
+      "keyCount\tchance\tint\t5",
+      "musicVolume\tmusic volume\tfloat\t0.5",
+      "prestigeLevel\tprestige\tint\t(stored as string; reads as the default)",
+      "requestRecord[0]\tquest_0\tenc\t[" + std::to_string(secret.size()) + " chars]",
+      "stageProgress[2]\tstageOpen2\tint\t7",
+      "vibrationOn\tvibra\tint\t(stored as unusable; reads as the default)",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace ds

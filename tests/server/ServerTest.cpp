@@ -1,0 +1,315 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/net/Http.h"
+#include "platform/sdk/Sdk.h"
+#include "services/PurchaseController.h"
+#include "services/ServiceHooks.h"
+#include "support/TestEngine.h"
+
+extern char** environ;
+
+namespace ds {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kServer = std::string(DS_BIN_DIR) + "/deadstock-server";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Waits for a child with a deadline; -1 when it did not end.
+int WaitExit(pid_t pid, std::chrono::milliseconds cap) {
+  const auto until = std::chrono::steady_clock::now() + cap;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(5ms);
+  }
+  return -1;
+}
+
+// The real binary on a free loopback port (--port 0; the port is read from its first line).
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::vector<std::string> extra = {}) {
+    dir_ = fs::temp_directory_path() / ("ds-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    fs::create_directories(dir_);
+    logFile = dir_ / "purchases.log";
+    errFile = dir_ / "stderr.txt";
+    std::vector<std::string> args = {kServer, "--port", "0", "--log-file", logFile.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, kServer.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    // First line: "listening on http://127.0.0.1:PORT".
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (pid_ > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) {
+        char buf[256];
+        ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        line.append(buf, static_cast<size_t>(n));
+      }
+    }
+    ::close(out[0]);
+    auto colon = line.rfind(':');
+    if (line.rfind("listening on http://127.0.0.1:", 0) == 0 && colon != std::string::npos)
+      port = std::atoi(line.c_str() + colon + 1);
+  }
+  ~ServerProcess() {
+    Stop();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  int Stop() {
+    if (pid_ <= 0) return exitCode_;
+    ::kill(pid_, SIGTERM);
+    exitCode_ = WaitExit(pid_, 5s);
+    if (exitCode_ < 0) {
+      ::kill(pid_, SIGKILL);
+      WaitExit(pid_, 2s);
+    }
+    pid_ = -1;
+    return exitCode_;
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+  int port = 0;
+  fs::path logFile, errFile;
+
+ private:
+  static inline int count_ = 0;
+  fs::path dir_;
+  pid_t pid_ = -1;
+  int exitCode_ = -1;
+};
+
+std::shared_ptr<net::Request> Post(const std::string& url, const net::Form& form) {
+  auto req = net::PostForm(url, form);
+  const auto until = std::chrono::steady_clock::now() + 8s;
+  while (!req->done && std::chrono::steady_clock::now() < until) {
+    net::Poll();
+    std::this_thread::sleep_for(2ms);
+  }
+  return req;
+}
+
+int Connect(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads until the server closes the connection, `stopAt` arrives or `cap` passes.
+std::string ReadUntilClosed(int fd, std::chrono::milliseconds cap, bool* closed, const std::string& stopAt = "") {
+  std::string got;
+  *closed = false;
+  const auto until = std::chrono::steady_clock::now() + cap;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[512];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      *closed = true;
+      break;
+    }
+    got.append(buf, static_cast<size_t>(n));
+    if (!stopAt.empty() && got.find(stopAt) != std::string::npos) break;
+  }
+  return got;
+}
+
+std::string LocalMMdd() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[8];
+  std::strftime(buf, sizeof buf, "%m%d", &tm);
+  return buf;
+}
+
+TEST(Server, DateAnswersTheLocalMonthAndDay) {
+  ServerProcess server;
+  ASSERT_GT(server.port, 0);
+  const std::string before = LocalMMdd();
+  auto req = Post(server.Url("/date"), {{"test", "test"}});
+  const std::string after = LocalMMdd();
+  ASSERT_TRUE(req->ok) << req->error;
+  EXPECT_EQ(req->text.size(), 4u);
+  EXPECT_TRUE(req->text == before || req->text == after) << req->text;
+}
+
+TEST(Server, PurchaseLogAppendsOneEscapedLinePerValueAndKeepsThem) {
+  ServerProcess server;
+  ASSERT_GT(server.port, 0);
+  auto first = Post(server.Url("/App/QB/W_data.php"),
+                    {{"dataWrite", "2026.03.07.02.15.00 [Default]\nProcessPurchase: PASS. Product: 'gold_100_pack'\n"}});
+  ASSERT_TRUE(first->ok) << first->error;
+  EXPECT_EQ(first->text, "OK");
+  auto forged = Post(server.Url("/App/QB/W_data.php"), {{"dataWrite", "a\\nb\r\nforged line\x01"}});
+  ASSERT_TRUE(forged->ok);
+  EXPECT_EQ(ReadFile(server.logFile),
+            "2026.03.07.02.15.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_100_pack'\\n\n"
+            "a\\\\nb\\r\\nforged line\\x01\n");
+  // A restarted server appends to the same file.
+  const fs::path log = server.logFile;
+  EXPECT_EQ(server.Stop(), 0);
+  ServerProcess again({"--log-file", log.string()});
+  ASSERT_TRUE(Post(again.Url("/App/QB/W_data.php"), {{"dataWrite", "third"}})->ok);
+  const std::string all = ReadFile(log);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+  EXPECT_TRUE(all.ends_with("\nthird\n"));
+}
+
+TEST(Server, RejectsWhatItDoesNotServe) {
+  ServerProcess server;
+  ASSERT_GT(server.port, 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    net::Form form;
+    long status;
+  } cases[] = {
+      {"date without its field", "/date", {{"x", "1"}}, 400},
+      {"date with another value", "/date", {{"test", "other"}}, 400},
+      {"log without dataWrite", "/App/QB/W_data.php", {{"data", "x"}}, 400},
+      {"body over 64 KiB", "/App/QB/W_data.php", {{"dataWrite", std::string(70 * 1024, 'a')}}, 413},
+      {"unknown path", "/App/QB/other.php", {{"dataWrite", "x"}}, 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto req = Post(server.Url(c.path), c.form);
+    EXPECT_TRUE(req->done);
+    EXPECT_FALSE(req->ok);
+    EXPECT_EQ(req->status, c.status);
+  }
+  // A request line that is not HTTP at all.
+  int fd = Connect(server.port);
+  ASSERT_GE(fd, 0);
+  const std::string junk = "NOT A REQUEST\r\n\r\n";
+  ASSERT_EQ(::send(fd, junk.data(), junk.size(), 0), static_cast<ssize_t>(junk.size()));
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(fd, 3s, &closed, "\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+  ::close(fd);
+  server.Stop();
+  EXPECT_EQ(ReadFile(server.logFile), "");
+  // One request line each on stderr.
+  const std::string err = ReadFile(server.errFile);
+  EXPECT_NE(err.find("POST /date 400"), std::string::npos) << err;
+  EXPECT_NE(err.find("POST /App/QB/W_data.php 413"), std::string::npos) << err;
+  EXPECT_EQ(err.find(std::string(100, 'a')), std::string::npos);
+}
+
+TEST(Server, ASlowSenderIsDroppedAndOthersAreStillServed) {
+  ServerProcess server({"--timeout", "1"});
+  ASSERT_GT(server.port, 0);
+  int fd = Connect(server.port);
+  ASSERT_GE(fd, 0);
+  const std::string partial = "POST /App/QB/W_data.php HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\ndataWrite=";
+  ::send(fd, partial.data(), partial.size(), 0);
+  EXPECT_TRUE(Post(server.Url("/date"), {{"test", "test"}})->ok);
+  bool closed = false;
+  ReadUntilClosed(fd, 4s, &closed);
+  EXPECT_TRUE(closed);
+  ::close(fd);
+  EXPECT_EQ(ReadFile(server.logFile), "");
+}
+
+TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
+  ServerProcess server;
+  ASSERT_GT(server.port, 0);
+  test::TestEngine t;
+  net::InstallNet(*t.engine);
+  sdk::InstallSdk(*t.engine);
+  Hooks().localTime = [] {
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 24;
+    tm.tm_hour = 21;
+    tm.tm_min = 30;
+    return tm;
+  };
+  PurchaseController::logEndpoint = PurchaseController::EndpointFromOption("http://127.0.0.1:" + std::to_string(server.port));
+  PurchaseController* shop = nullptr;
+  t.Start([&](Scene& s) { shop = &s.CreateNode("Shop").Add<PurchaseController>(); });
+  t.Frames(2);
+  shop->BuyProductID("gold_50");
+  const auto until = std::chrono::steady_clock::now() + 8s;
+  while (!t.Logged("Data Save..") && std::chrono::steady_clock::now() < until) {
+    t.Frames(1);
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_TRUE(t.Logged("Data Save..OK"));
+  EXPECT_EQ(ReadFile(server.logFile), "2026.12.24.09.30.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_50'\\n\n");
+  sdk::RemoveSdk(*t.engine);
+  net::RemoveNet(*t.engine);
+}
+
+TEST(Server, BadOptionsExitWithTwoAndSayWhy) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "http"}, {"--port", "70000"}, {"--port"}, {"--bogus"}, {"--timeout", "0"}, {"--bind", "my host"},
+      {"--log-file", "/nonexistent-dir/for/sure/log.txt"},
+  };
+  for (const auto& extra : cases) {
+    SCOPED_TRACE(extra[0] + (extra.size() > 1 ? " " + extra[1] : ""));
+    std::string cmd = kServer;
+    for (auto& a : extra) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(out.rfind("deadstock-server: ", 0), 0u) << out;
+  }
+}
+
+}  // namespace
+}  // namespace ds

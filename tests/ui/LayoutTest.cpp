@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Core.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "UiTestUtil.h"
+
+namespace ds {
+namespace {
+
+using test::TestEngine;
+
+void ExpectRect(const UiRect& r, Vec2 min, Vec2 max) {
+  EXPECT_NEAR(r.min.x, min.x, 1e-3f);
+  EXPECT_NEAR(r.min.y, min.y, 1e-3f);
+  EXPECT_NEAR(r.max.x, max.x, 1e-3f);
+  EXPECT_NEAR(r.max.y, max.y, 1e-3f);
+}
+
+struct LayoutCase {
+  Vec2 screen;
+  float scale;
+  Vec2 canvas;
+};
+
+class CanvasLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Corner-anchored elements stay in their corners at the reference size, a phone held sideways and
+// a tall window; the reference always fits.
+TEST_P(CanvasLayout, AnchorsPivotsAndScreenFit) {
+  const LayoutCase c = GetParam();
+  TestEngine e;
+  Input::SetScreenSize(c.screen);
+  Node *topRight = nullptr, *stretch = nullptr, *child = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    topRight = &ui::MakeRect(s, canvas, "TR", ui::At({1, 1}, {-10, -20}, {200, 100}, {1, 1}));
+    stretch = &ui::MakeRect(s, canvas, "Bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 50}});
+    child = &ui::MakeRect(s, *topRight, "Child", ui::At({0, 0}, {0, 0}, {20, 20}, {0, 0}));
+  });
+  e.Frames(1);
+  Canvas* canvas = e.scene().Find<Canvas>();
+  EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+  EXPECT_NEAR(canvas->canvasSize().x, c.canvas.x, 1e-2f);
+  EXPECT_NEAR(canvas->canvasSize().y, c.canvas.y, 1e-2f);
+  const Vec2 W = c.canvas;
+  ExpectRect(topRight->Get<RectTransform>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 10, W.y - 20});
+  ExpectRect(stretch->Get<RectTransform>()->canvasRect, {20, 10}, {W.x - 20, 60});
+  ExpectRect(child->Get<RectTransform>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 190, W.y - 100});
+  // Pixels on screen follow the scale.
+  const UiRect px = canvas->ScreenRect(*topRight);
+  EXPECT_NEAR(px.max.x, c.screen.x - 10 * c.scale, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasLayout,
+                         ::testing::Values(LayoutCase{{1280, 720}, 1.f, {1280, 720}},
+                                           LayoutCase{{2340, 1080}, 1.5f, {1560, 720}},
+                                           LayoutCase{{640, 360}, 0.5f, {1280, 720}},
+                                           LayoutCase{{1280, 1024}, 1.f, {1280, 1024}}));
+
+TEST(CanvasLayout, ScaleAndPositionOfTheNodeTransformCarryToChildren) {
+  TestEngine e;
+  Input::SetScreenSize({1280, 720});
+  Node *bar = nullptr, *fill = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    bar = &ui::MakeRect(s, canvas, "Bar", ui::At({0, 0}, {100, 100}, {200, 20}, {0, 0.5f}));
+    fill = &ui::MakeFill(s, *bar, "Fill");
+  });
+  bar->localScale = {0.5f, 1, 1};  // a health bar at half
+  bar->localPosition.y += 3;       // a shake moves it
+  e.Frames(1);
+  ExpectRect(bar->Get<RectTransform>()->canvasRect, {100, 93}, {200, 113});
+  ExpectRect(fill->Get<RectTransform>()->canvasRect, {100, 93}, {200, 113});
+  ExpectRect(fill->Get<RectTransform>()->localRect, {100, 93}, {300, 113});
+}
+
+TEST(CanvasLayout, AlphaMultipliesDownTheHierarchy) {
+  TestEngine e;
+  Node *panel = nullptr, *label = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    panel = &ui::MakeRect(s, canvas, "Panel", ui::At({0.5f, 0.5f}, {0, 0}, {100, 100}));
+    label = &ui::MakeFill(s, *panel, "Label");
+  });
+  panel->Get<RectTransform>()->alpha = 0.5f;
+  label->Get<RectTransform>()->alpha = 0.5f;
+  e.Frames(1);
+  EXPECT_FLOAT_EQ(label->Get<RectTransform>()->canvasAlpha, 0.25f);
+}
+
+TEST(UiDump, OneLinePerTextWithPathShownFlagAndEscapedText) {
+  TestEngine e;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    Node& a = ui::MakeRect(s, canvas, "Score", {});
+    a.Add<Text>().text = "Score : 5";
+    Node& panel = ui::MakeRect(s, canvas, "Panel", {});
+    Node& b = ui::MakeRect(s, panel, "Line", {});
+    b.Add<Text>().text = "two\nlines";
+    panel.Hide();
+  });
+  std::ostringstream out;
+  ui::DumpTexts(e.scene(), out);
+  EXPECT_EQ(out.str(), "Canvas/Score\t1\tScore : 5\nCanvas/Panel/Line\t0\ttwo\\nlines\n");
+}
+
+}  // namespace
+}  // namespace ds
