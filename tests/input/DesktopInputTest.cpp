@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
@@ -196,6 +198,37 @@ TEST_F(Desk, SdlEventsReachTheDevices) {
   EXPECT_EQ(Input::TouchCount(), 0);
   EXPECT_FALSE(Input::BackHeld());
   EXPECT_FALSE(Rumble(1, 100));  // no gamepad here
+}
+
+TEST_F(Desk, TheGamepadIsInUseFromAStickPastTheDeadZoneUntilTheKeyboardOrMouse) {
+  std::vector<bool> told;
+  SetGamepadUseListener([&](bool on) { told.push_back(on); });
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  HandleSdlEvent(b);
+  HandleSdlEvent(b);  // no change, no call
+  HandleSdlEvent(KeyEvent(SDLK_w, true));
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 10;
+  m.motion.y = 10;
+  HandleSdlEvent(m);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Desk, InstalledSamplingRunsAtEveryFrameStart) {
+  Engine engine;
+  InstallInput(engine);
+  InstallInput(engine);  // twice is harmless
+  engine.RegisterScene("S", 0, [](Scene&) {});
+  engine.StartScene("S");
+  DesktopInput::SetKey(Key::Back, true);
+  engine.Frame(1.f / 60);
+  EXPECT_TRUE(Input::BackPressed());
+  engine.Frame(1.f / 60);
+  EXPECT_FALSE(Input::BackPressed());  // one press, sampled once a frame
+  EXPECT_TRUE(Input::BackHeld());
 }
 
 }  // namespace

@@ -8,12 +8,61 @@
 #include "menu/MenuState.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
+#include "persistence/StoredKeys.h"
+#include "platform/physics/Collider.h"
 #include "player/Autopilot.h"
+#include "player/Controls.h"
+#include "player/Gun.h"
+#include "player/PlayerController.h"
 #include "player/Player.h"
 #include "support/TestEngine.h"
 
 namespace ds {
 namespace {
+
+// The buttons the bot presses: a kit when hurt, a grenade into a crowd it can see.
+TEST(Autopilot, UsesAKitWhenHurtAndThrowsAGrenadeIntoACrowd) {
+  test::TestEngine t;
+  InstallPhysics(*t.engine);
+  Autopilot& bot = InstallAutopilot(*t.engine);
+  t.store.SetInt(keys::kGrenadeStock, 3);
+  t.store.SetInt(keys::kMedicalKitStock, 3);
+  t.engine->templates().Add("Boom", [](Node&) {});
+  Player* player = nullptr;
+  t.Start([&](Scene& s) {
+    Node& p = s.CreateNode("Player");
+    p.tag = "Player";
+    player = &p.Add<Player>();
+    player->grenade = t.engine->templates().Get("Boom");
+    p.Add<PlayerController>();
+    p.Add<GunController>();
+    Node& hud = s.CreateNode("HUD");
+    hud.Add<InputTouch>();
+    auto& pads = hud.Add<JoystickCtrl>();
+    pads._joypads[0] = {{40, 40}, {340, 340}};
+    pads._joypads[1] = {{940, 40}, {1240, 340}};
+    pads._playerMove = &p;
+  });
+  t.Seconds(0.2);  // the profile load: two of each for this level
+  ASSERT_EQ(player->medicalCount, 2);
+  player->TakeDamage(7);
+  t.Frames(1);
+  EXPECT_EQ(bot.kitsUsed, 1);
+  EXPECT_FLOAT_EQ(player->health, 7);
+  for (float x : {-2.f, 0.f, 2.f}) {
+    Node& z = t.scene().CreateNode("Zombie");
+    z.tag = "enemy";
+    z.localPosition = {x, 0, 4};
+    z.Add<CapsuleCollider>().center = {0, 1, 0};
+    z.Add<LivingEntity>().startingHealth = 50;
+  }
+  t.Frames(2);
+  EXPECT_EQ(bot.grenadesThrown, 1);
+  EXPECT_EQ(player->grenadeCount, 1);
+  t.Frames(30);
+  EXPECT_EQ(bot.grenadesThrown, 1);  // one at a time, a few seconds apart
+  t.engine->RemoveSystem(&bot);
+}
 
 TEST(Autopilot, ClearsStageOneLevelOneThroughThePads) {
   test::TestEngine t;

@@ -22,11 +22,12 @@ MeshRenderer& Glow(Node& n, Vec4 colour) {
 void RegisterEffectTemplates(Engine& engine) {
   TemplateRegistry& reg = engine.templates();
 
-  // Its first child carries the sprite the projectile tints on obstacle hits.
+  // Its first child carries the sprite the projectile tints yellow-orange on obstacle hits; on
+  // anything else it stays a dark red splash.
   reg.Add(tpl::kHitSpark, [](Node& n) {
-    Node& s = art::Part(n, "Sprite", "quad", {0, 0, 0}, {0.35f, 0.35f, 0.35f}, {1, 1, 1, 1});
+    Node& s = art::Part(n, "Sprite", "quad", {0, 0, 0}, {0.28f, 0.28f, 0.28f}, {0.85f, 0.12f, 0.1f, 1});
     s.Get<MeshRenderer>()->texture = "particle";
-    Glow(s, {1, 0.9f, 0.6f, 1});
+    Glow(s, {0.5f, 0.05f, 0.03f, 1});
     auto& f = n.Add<GrowAndFade>();
     f.duration = 0.15f;
     f.growTo = 1.8f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/input/DesktopInput.h"
@@ -18,18 +19,38 @@ struct Pads {
   bool subsystem = false;
 };
 Pads g_pads;
+std::function<void(bool)> g_gamepadUse;
+int g_gamepadInUse = -1;  // unknown until the first device speaks
 const bool g_registered = ProcessState::Register([] {
   // Tests never open real devices; a reset only forgets them.
   g_pads.open.clear();
+  g_gamepadUse = {};
+  g_gamepadInUse = -1;
 });
+
+void UsingGamepad(bool on) {
+  if (g_gamepadInUse == static_cast<int>(on)) return;
+  g_gamepadInUse = on;
+  if (g_gamepadUse) g_gamepadUse(on);
+}
 
 Vec2 Screen() { return Input::ScreenSize(); }
 
-// SDL window coordinates have their origin top-left; ours is bottom-left.
-Vec2 FromWindow(int x, int y) { return {static_cast<float>(x), Screen().y - static_cast<float>(y)}; }
+// SDL window coordinates are points with the origin top-left; ours are drawable pixels (the
+// screen size the window reports) with the origin bottom-left.
+Vec2 FromWindow(Uint32 windowId, int x, int y) {
+  Vec2 scale(1);
+  if (SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    if (ww > 0 && wh > 0) scale = Screen() / Vec2(static_cast<float>(ww), static_cast<float>(wh));
+  }
+  return {static_cast<float>(x) * scale.x, Screen().y - static_cast<float>(y) * scale.y};
+}
 Vec2 FromNormalized(float x, float y) { return {x * Screen().x, (1.f - y) * Screen().y}; }
 
 float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
+bool PastDeadZone(Vec2 v) { return glm::length(v) > DesktopInput::kStickDeadZone; }
 
 void OpenPad(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
@@ -54,6 +75,7 @@ void ClosePad(SDL_JoystickID id) {
   SDL_GameControllerClose(it->second);
   g_pads.open.erase(it);
   Log::Info("gamepad disconnected");
+  if (g_pads.open.empty()) UsingGamepad(false);
   // A stick held on the pad that went away must not keep the soldier walking.
   DesktopInput::SetStick(DesktopInput::Stick::Left, Vec2(0));
   DesktopInput::SetStick(DesktopInput::Stick::Right, Vec2(0));
@@ -79,10 +101,15 @@ void OnAxis(const SDL_ControllerAxisEvent& e) {
   auto read = [c](SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
     return Vec2(Axis(SDL_GameControllerGetAxis(c, x)), -Axis(SDL_GameControllerGetAxis(c, y)));
   };
-  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_LEFTY)
-    DesktopInput::SetStick(DesktopInput::Stick::Left, read(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
-  if (e.axis == SDL_CONTROLLER_AXIS_RIGHTX || e.axis == SDL_CONTROLLER_AXIS_RIGHTY)
-    DesktopInput::SetStick(DesktopInput::Stick::Right, read(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
+  Vec2 v(0);
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    v = read(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+    DesktopInput::SetStick(DesktopInput::Stick::Left, v);
+  } else if (e.axis == SDL_CONTROLLER_AXIS_RIGHTX || e.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
+    v = read(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+    DesktopInput::SetStick(DesktopInput::Stick::Right, v);
+  }
+  if (PastDeadZone(v)) UsingGamepad(true);
 }
 
 }  // namespace
@@ -115,19 +142,25 @@ void HandleSdlEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (!e.key.repeat) OnKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+      if (e.type == SDL_KEYDOWN) UsingGamepad(false);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) DesktopInput::SetMouse(FromWindow(e.motion.x, e.motion.y));
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        DesktopInput::SetMouse(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
+        UsingGamepad(false);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touch screens also send synthetic mouse events; the fingers already count.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      DesktopInput::SetMouse(FromWindow(e.button.x, e.button.y));
+      DesktopInput::SetMouse(FromWindow(e.button.windowID, e.button.x, e.button.y));
       DesktopInput::SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+      UsingGamepad(false);
       break;
     case SDL_FINGERDOWN:
       DesktopInput::FingerDown(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
+      UsingGamepad(false);
       break;
     case SDL_FINGERMOTION:
       DesktopInput::FingerMove(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
@@ -148,14 +181,12 @@ void HandleSdlEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
         DesktopInput::SetGamepadBack(e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) UsingGamepad(true);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-        if (e.window.data1 > 0 && e.window.data2 > 0)
-          Input::SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      // The window itself keeps the screen size (its drawable pixels) up to date.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         DesktopInput::ReleaseAll();  // keys let go in another window never send their key-up here
-      }
       break;
     default:
       break;
@@ -163,6 +194,20 @@ void HandleSdlEvent(const SDL_Event& e) {
 }
 
 void SampleInput() { DesktopInput::Sample(); }
+
+namespace {
+class InputSystem : public EngineSystem {
+ public:
+  InputSystem() { order = -100; }  // before everything else in the frame-start phase
+  void FrameStart(Scene&, Time&) override { SampleInput(); }
+};
+}  // namespace
+
+void InstallInput(Engine& engine) {
+  static InputSystem system;  // stateless: one serves every engine
+  engine.RemoveSystem(&system);
+  engine.AddSystem(&system);
+}
 
 bool Rumble(float strength, int ms) {
   if (g_pads.open.empty() || ms <= 0) return false;
@@ -174,5 +219,7 @@ bool Rumble(float strength, int ms) {
 }
 
 bool GamepadConnected() { return !g_pads.open.empty(); }
+
+void SetGamepadUseListener(std::function<void(bool)> listener) { g_gamepadUse = std::move(listener); }
 
 }  // namespace ds

@@ -2,9 +2,13 @@
 // The SDL backend of input: the window's events feed the desktop devices (DesktopInput.h), and
 // SampleInput() turns them into this frame's touches once per frame. The window's owner passes
 // every SDL event it pumps to HandleSdlEvent (as `const void*`, an SDL_Event underneath).
+#include <functional>
+
 union SDL_Event;
 
 namespace ds {
+
+class Engine;
 
 // Opens the gamepad subsystem and every gamepad already plugged in; later ones are opened as
 // they arrive. False when SDL cannot give gamepads (keyboard, mouse and touch still work).
@@ -16,10 +20,17 @@ void HandleSdlEvent(const void* sdlEvent);
 
 // Once per frame, before the game reads input.
 void SampleInput();
+// Samples at the start of every frame of `engine` (an engine system of the input phase).
+void InstallInput(Engine& engine);
 
 // Rumbles the gamepads at `strength` (0 to 1) for `ms` milliseconds; false when none can.
 bool Rumble(float strength, int ms);
 
 bool GamepadConnected();
+
+// Told whether the player is on the gamepad right now: true when a stick moves past the dead
+// zone or a pad button goes down, false on a key, a mouse press or move, or a finger (the HUD
+// hides the on-screen pads while the gamepad plays). Called only when the answer changes.
+void SetGamepadUseListener(std::function<void(bool active)> listener);
 
 }  // namespace ds
