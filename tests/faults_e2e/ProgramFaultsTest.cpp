@@ -95,7 +95,7 @@ TEST(ProgramFaults, ABrokenOrMissingLevelFileIsNamedAndTheGameRunsOn) {
     DamagedResources res("faults_level_file");
     c.damage(res.root / "Stage1" / "1.txt");
     const fs::path data = FreshDir("faults_level_file_data");
-    for (const char* scene : {"Game", "Intro"}) {
+    for (const char* scene : {"Game", "Menu", "Intro"}) {
       SCOPED_TRACE(scene);
       const auto r = Shell(GameBinary() + " --headless --seconds 2 --scene " + scene + " --resources " +
                            Quote(res.root.string()) + " --data-dir " + Quote(data.string()) + " 2>&1");
@@ -127,7 +127,9 @@ TEST(ProgramFaults, KilledDuringPlayAgainAndAgainTheProfileStaysWhole) {
   std::map<std::string, SqlitePrefStore::Value> before;
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const pid_t pid = test::Spawn({GameBinary(), "--headless", "--scene", "Game", "--seconds", "600", "--data-dir",
+    // Mostly in a level; now and then in the menu, which writes the wallet and the rewards.
+    const char* scene = round % 3 == 2 ? "Menu" : "Game";
+    const pid_t pid = test::Spawn({GameBinary(), "--headless", "--scene", scene, "--seconds", "600", "--data-dir",
                                    dir.string(), "--seed", std::to_string(round)});
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));

@@ -15,12 +15,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DS_SOAK_ASAN 1
+// The sanitizer runtime's own count of live heap bytes (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "app/AppContext.h"
 #include "app/Setup.h"
@@ -39,6 +46,16 @@ long RssKb(pid_t pid) {
   return -1;
 }
 
+// The memory the game holds. Under AddressSanitizer the resident size also carries the
+// quarantine of freed blocks, which fills over many minutes: there the live heap is the measure.
+long HeldKb() {
+#ifdef DS_SOAK_ASAN
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return RssKb(0);
+#endif
+}
+
 int SoakMinutes() {
   const char* v = std::getenv("DS_SOAK_MINUTES");
   const int n = v ? std::atoi(v) : 30;
@@ -54,7 +71,12 @@ void ExpectFlat(const std::vector<long>& rss) {
   std::string trace;
   const size_t every = std::max<size_t>(1, rss.size() / 30);
   for (size_t i = 0; i < rss.size(); i += every) trace += std::to_string(rss[i] / 1024) + " ";
-  std::printf("VmRSS every %zu samples (MiB): %s\n", every, trace.c_str());
+#ifdef DS_SOAK_ASAN
+  const char* what = "live heap";
+#else
+  const char* what = "VmRSS";
+#endif
+  std::printf("%s every %zu samples (MiB): %s\n", what, every, trace.c_str());
   EXPECT_LE(late, base + base / 10 + 16 * 1024) << "memory grows: " << trace;
 }
 
@@ -115,12 +137,13 @@ TEST(SurvivalSoak, TheBotPlaysHalfAnHourAndMemoryStaysFlat) {
         ASSERT_TRUE(engine.StartScene("Game"));
         ++runs;
       }
-      rss.push_back(RssKb(0));
+      rss.push_back(HeldKb());
     }
   }
   const LevelReport last = CurrentLevelReport(engine);
   kills += last.kills;
   spawned += last.spawned;
+  std::printf("soak: VmRSS at the end %ld MiB\n", RssKb(0) / 1024);
   std::printf("soak: %d game minutes, %d runs, %d zombies spawned, %d killed, %d errors\n", minutes, runs, spawned,
               kills, engine.ErrorCount());
   EXPECT_EQ(last.mode, "survival");
