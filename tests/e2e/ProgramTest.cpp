@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/Proc.h"
 #include <unistd.h>
 
 #include <array>
@@ -8,23 +10,7 @@
 
 namespace {
 
-struct ProcResult {
-  int code = -1;
-  std::string out;
-};
-
-// Runs a shell command line, capturing standard output (standard error is left to the log).
-ProcResult Shell(const std::string& cmd) {
-  ProcResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using ds::test::Shell;
 
 std::string LastLine(const std::string& s) {
   std::string t = s;
@@ -37,7 +23,7 @@ const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
 TEST(Program, HeadlessRunEndsWithItsJsonLine) {
   const std::string dir = testing::TempDir() + "ds_e2e_profile_" + std::to_string(::getpid());
-  ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir + " 2>/dev/null");
+  ds::test::ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir + " 2>/dev/null");
   ASSERT_EQ(r.code, 0) << r.out;
   const std::string line = LastLine(r.out);
   EXPECT_EQ(line.front(), '{');
@@ -48,7 +34,7 @@ TEST(Program, HeadlessRunEndsWithItsJsonLine) {
 
 TEST(Program, BadOptionsExitWithTwoAndAMessage) {
   for (const char* args : {"--bogus", "--seconds nope", "--scene Shop"}) {
-    ProcResult r = Shell(kGame + " " + args + " 2>&1");
+    ds::test::ProcResult r = Shell(kGame + " " + args + " 2>&1");
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.out.find("deadstock:"), std::string::npos) << r.out;
   }
@@ -56,7 +42,7 @@ TEST(Program, BadOptionsExitWithTwoAndAMessage) {
 
 TEST(Program, HelpAndVersion) {
   EXPECT_EQ(Shell(kGame + " --help").code, 0);
-  ProcResult v = Shell(kGame + " --version");
+  ds::test::ProcResult v = Shell(kGame + " --version");
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.out.rfind("deadstock ", 0), 0u);
   EXPECT_EQ(Shell(std::string(DS_BIN_DIR) + "/deadstock-tool --help").code, 0);

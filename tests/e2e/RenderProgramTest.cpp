@@ -1,6 +1,8 @@
 // The game's window end to end: a screenshot of the running Game scene, and the one-line answer
 // when there is no display.
 #include <gtest/gtest.h>
+
+#include "support/Proc.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,25 +18,10 @@
 
 namespace {
 
+using ds::test::Shell;
+
 // Per process, so that runs in other checkouts on the same machine never share a file.
 std::string UniqueTemp() { return testing::TempDir() + "ds" + std::to_string(::getpid()) + "_"; }
-
-struct ProcRun {
-  int code = -1;
-  std::string out;
-};
-
-ProcRun Shell(const std::string& cmd) {
-  ProcRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
@@ -58,7 +45,7 @@ TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
   const std::string dir = UniqueTemp();
   const std::string png = dir + "ds_e2e_game.png";
   std::remove(png.c_str());
-  const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
+  const ds::test::ProcResult r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
                       png + " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
@@ -74,7 +61,7 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
   const std::string dir = UniqueTemp();
   const std::string png = dir + "ds_e2e_late.png";
   std::remove(png.c_str());
-  const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --frames 3 --window 400x240 --screenshot-at 50:" +
+  const ds::test::ProcResult r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --frames 3 --window 400x240 --screenshot-at 50:" +
                       png + " --data-dir " + dir + "ds_e2e_render_late 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("before 50"), std::string::npos) << r.out;
@@ -83,7 +70,7 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
 }
 
 TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
-  const ProcRun r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame + " --seconds 1 --data-dir " +
+  const ds::test::ProcResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame + " --seconds 1 --data-dir " +
                       UniqueTemp() + "ds_e2e_render_nodisplay 2>&1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
@@ -94,7 +81,7 @@ TEST(RenderProgram, UnderXvfbTheWindowDrawsTheSame) {
   if (Shell("command -v xvfb-run >/dev/null 2>&1").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string png = UniqueTemp() + "ds_e2e_xvfb.png";
   std::remove(png.c_str());
-  const ProcRun r = Shell("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+  const ds::test::ProcResult r = Shell("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                       " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png + " --data-dir " +
                       UniqueTemp() + "ds_e2e_render_xvfb 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;

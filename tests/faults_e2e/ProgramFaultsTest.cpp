@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "Proc.h"
+#include "support/Proc.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/store/SqlitePrefStore.h"
