@@ -13,6 +13,7 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 namespace dsserver {
@@ -47,6 +48,14 @@ class LineLog {
     if (fd_ < 0) {
       error = "cannot open the log file " + path + ": " + std::strerror(errno);
       return false;
+    }
+    // A file that was just made must also be in its folder after a crash.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
     }
     return true;
   }
@@ -239,14 +248,20 @@ int RunServer(const ServerOptions& options) {
   std::cout << "listening on http://" << (v6 ? "[" : "") << options.bind << (v6 ? "]" : "") << ":" << port << std::endl;
 
   std::atomic<bool> signalled{false};
-  std::thread stopper([&server, &signalled, stopSignals] {
+  std::atomic<bool> listenDone{false};
+  std::thread stopper([&server, &signalled, &listenDone, stopSignals] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
     signalled = true;
-    server.stop();
+    // A stop that comes before the listen loop has begun is lost: repeat it until listen returns.
+    while (!listenDone) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   const bool ok = server.listen_after_bind();
-  if (!ok && server.is_running()) std::cerr << "deadstock-server: the server stopped with an error\n";
+  listenDone = true;
+  if (!ok && !signalled) std::cerr << "deadstock-server: the server stopped with an error\n";
   // listen can also end on its own (a socket error): wake the stopper so it can be joined.
   if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Setup.h"
+#include "app/setup/SetupMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -107,7 +108,7 @@ int RunApp(const std::vector<std::string>& args) {
     for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
     ctx.teardown.clear();
   };
-  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame}) {
+  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) {
     if (!step(ctx)) {
       teardown();
       return ctx.exitCode ? ctx.exitCode : 1;
@@ -129,7 +130,9 @@ int RunApp(const std::vector<std::string>& args) {
   ctx.Report("errors", [&engine] { return std::to_string(engine.ErrorCount()); });
   std::string line = "{";
   for (size_t i = 0; i < ctx.report.size(); ++i)
-    line += (i ? "," : "") + JsonString(ctx.report[i].first) + ":" + ctx.report[i].second();
+    // An entry without a key brings whole JSON members of its own.
+    line += (i ? "," : "") + (ctx.report[i].first.empty() ? std::string() : JsonString(ctx.report[i].first) + ":") +
+            ctx.report[i].second();
   line += "}";
 
   teardown();

@@ -21,7 +21,8 @@ struct AppContext {
   std::function<bool()> pollEvents;
   std::function<void()> present;
 
-  // Raw JSON values for the line printed at the end of a headless run, in order.
+  // Raw JSON values for the line printed at the end of a headless run, in order; an entry with
+  // an empty key supplies whole members ("a":1,"b":2) instead of one value.
   std::vector<std::pair<std::string, std::function<std::string()>>> report;
   void Report(std::string key, std::function<std::string()> value) {
     report.emplace_back(std::move(key), std::move(value));

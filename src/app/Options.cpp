@@ -67,11 +67,14 @@ std::string UsageText() {
          "  --fullscreen             a full-screen window\n"
          "  --screenshot-at S:FILE   save a PNG of the screen at S seconds (repeatable)\n"
          "  --play stage:S:L|request:N|survival   start that play through the menu\n"
+         "  --game stage:S:L|request:N|survival   start that play straight in the Game scene\n"
+         "  --view 0|1               top-down (0) or behind the soldier (1)\n"
          "  --autoplay               a bot steers the pads\n"
          "  --until menu             stop when the Menu scene is back after the play\n"
          "  --audio on|off           sound on or off\n"
          "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at that time\n"
          "  --purchase-log-endpoint URL   where purchases are logged\n"
+         "  --date-endpoint URL      the date check of the daily reward\n"
          "  --log-file FILE          also write the log to FILE\n"
          "  --verbose                debug log lines\n"
          "  --help, --version\n";
@@ -149,12 +152,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.play = v;
          return "";
        }},
+      {"--game", [&](const std::string& v) -> std::string {
+         if (!ValidPlay(v)) return "must be stage:S:L (S 1-4, L 1-14), request:N (N 0-3) or survival";
+         o.game = v;
+         return "";
+       }},
+      {"--view", [&](const std::string& v) -> std::string {
+         if (v != "0" && v != "1") return "must be 0 (top-down) or 1 (behind the soldier)";
+         o.view = v[0] - '0';
+         return "";
+       }},
       {"--clock", [&](const std::string& v) -> std::string {
          if (!ValidClock(v)) return "must be YYYY-MM-DDTHH:MM:SS";
          o.clock = v;
          return "";
        }},
       {"--purchase-log-endpoint", text(o.purchaseLogEndpoint)},
+      {"--date-endpoint", text(o.dateEndpoint)},
       {"--log-file", text(o.logFile)},
   };
   const std::map<std::string, bool*> flags = {
@@ -197,6 +211,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.until.empty() && o.play.empty()) r.error = "--until menu needs --play";
+  if (!o.game.empty() && !o.play.empty()) r.error = "--game and --play are two ways to start a play: pick one";
   return r;
 }
 

@@ -25,12 +25,15 @@ struct Options {
   };
   std::vector<Shot> screenshots;
   std::string play;          // "", "stage:S:L", "request:N" or "survival"
+  std::string game;          // the same choices, started straight in the Game scene
+  int view = 0;              // 0 top-down, 1 behind the soldier
   bool autoplay = false;
   std::string until;         // "" or "menu"
   std::string config;
   std::string audio;         // "", "on" or "off"
   std::string clock;         // YYYY-MM-DDTHH:MM:SS
   std::string purchaseLogEndpoint;
+  std::string dateEndpoint;
   std::string logFile;
   bool verbose = false;
   bool help = false;

@@ -9,6 +9,7 @@ bool SetupStore(AppContext& ctx);     // the profile store and the codecs' setti
 bool SetupWindow(AppContext& ctx);    // the window, the renderer and input, unless headless
 bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
-bool SetupGame(AppContext& ctx);      // scenes, templates, the scripted play
+bool SetupGame(AppContext& ctx);      // runtime systems, scenes, templates, the parts' wiring, the bot
+// SetupMenu (app/setup/SetupMenu.h) comes last: the clock, the language, the scripted play.
 
 }  // namespace ds

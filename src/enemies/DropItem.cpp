@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyHooks.h"
 #include "enemies/ZombieSounds.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -103,9 +104,13 @@ void TimedVanish::OnStart() {
 void TimedVanish::Dis(int seconds) { scene().Remove(&node(), static_cast<float>(seconds)); }
 
 void ZombieSounds::OnStart() {
+  if (!audioZombie) audioZombie = Get<AudioSource>();
   if (!ZombieRiseSounds.empty()) {
-    played = ZombieRiseSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(ZombieRiseSounds.size())))];
-    if (EnemyHooks::playClipAt) EnemyHooks::playClipAt(played, node().Position());
+    played = Random::Range(0, static_cast<int>(ZombieRiseSounds.size()));
+    if (AudioSource* src = audioZombie.Get()) {
+      src->clip = ZombieRiseSounds[static_cast<size_t>(played)];
+      src->Play();
+    }
   }
   scene().Remove(&node(), lifetime);
 }

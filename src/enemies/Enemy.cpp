@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyAnimation.h"
 #include "enemies/EnemyHooks.h"
+#include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
@@ -28,7 +29,7 @@ float CapsuleRadius(const Node& n) {
   return 0.5f;
 }
 
-// The camera of a named node, else the first camera of the scene.
+// The camera of a named node, or null.
 Camera* CameraNamed(Scene& s, const char* name) {
   if (Node* n = s.FindByPath(name))
     if (auto* c = n->Get<Camera>()) return c;
@@ -174,21 +175,9 @@ void Enemy::OnFixedStep() {
 void Enemy::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
-  bar->localScale = {startingHealth != 0 ? health / startingHealth : 0.f, 1, 1};
-  const int view = EnemyHooks::ViewMode();
-  Vec3 offset;
-  Camera* cam = nullptr;
-  if (view == 1) {
-    offset = {-0.3f, 1, 0};
-    cam = playerCam.Get();
-  } else if (view == 0) {
-    offset = {-1, 1.2f, 0};
-    cam = CameraNamed(scene(), "Main Camera");
-  } else {
-    return;
-  }
-  if (!cam || !EnemyHooks::worldToScreen) return;
-  if (auto p = EnemyHooks::worldToScreen(*cam, node().Position() + offset)) bar->SetPosition({p->x, p->y, 0});
+  Vec3 offset(0);
+  Camera* cam = HealthBarCamera(scene(), EnemyHooks::ViewMode(), playerCam.Get(), &offset);
+  ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
 }
 
 Routine Enemy::Attack() {
@@ -220,10 +209,10 @@ void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   // Only the hit that kills runs the death steps: a second hit on a dying zombie in the same
   // frame must not count a second kill or leave a second item.
   if (dmg >= health && !dead) {
-    if (OnDeathStatic.HasSubscribers()) {
-      OnDeathStatic.Raise();
-      if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
-    }
+    if (OnDeathStatic.HasSubscribers()) OnDeathStatic.Raise();
+    // The spawner counts a boss only through this report, so it must not hang on whether anyone
+    // listens to the kill event: without it the level could never end.
+    if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
     SetAgent(false);
     hasTarget = false;
     if (Node* bar = healthBar.Get()) scene().Remove(bar);

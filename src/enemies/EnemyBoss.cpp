@@ -2,6 +2,7 @@
 
 #include "enemies/DropItem.h"
 #include "enemies/EnemyHooks.h"
+#include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Node.h"
@@ -122,21 +123,9 @@ void EnemyBoss::OnFixedStep() {
 void EnemyBoss::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
-  bar->localScale = {startingHealth != 0 ? health / startingHealth : 0.f, 1, 1};
-  const int view = EnemyHooks::ViewMode();
-  Vec3 offset;
-  Camera* cam = nullptr;
-  if (view == 1) {
-    offset = {-0.3f, 1, 0};
-    cam = playerCam.Get();
-  } else if (view == 0) {
-    offset = {-1, 1.2f, 0};
-    if (Node* n = scene().FindByPath("Main Camera")) cam = n->Get<Camera>();
-  } else {
-    return;
-  }
-  if (!cam || !EnemyHooks::worldToScreen) return;
-  if (auto p = EnemyHooks::worldToScreen(*cam, node().Position() + offset)) bar->SetPosition({p->x, p->y, 0});
+  Vec3 offset(0);
+  Camera* cam = HealthBarCamera(scene(), EnemyHooks::ViewMode(), playerCam.Get(), &offset);
+  ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
 }
 
 Routine EnemyBoss::Attack() {

@@ -1,10 +1,12 @@
 #include "enemies/EnemyHooks.h"
 
-#include "level/LevelHooks.h"
+#include "feedback/AudioManager.h"
+#include "feedback/Vibration.h"
 #include "level/Spawner.h"
 #include "menu/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "player/Player.h"
 
 namespace ds {
 
@@ -16,7 +18,6 @@ std::function<int()> EnemyHooks::viewMode;
 std::function<void()> EnemyHooks::reportEnemyDeath;
 std::function<void(const std::string&, const std::string&)> EnemyHooks::playSound2D;
 std::function<void(const std::string&, const Vec3&)> EnemyHooks::playSoundAt;
-std::function<void(const std::string&, const Vec3&)> EnemyHooks::playClipAt;
 std::function<void(int)> EnemyHooks::vibrate;
 std::function<std::optional<Vec3>(Node&)> EnemyHooks::playerSetPosition;
 std::function<void(Node&, const Vec3&)> EnemyHooks::hitDamageEff;
@@ -38,23 +39,34 @@ void EnemyHooks::ReportEnemyDeath(Scene& scene) {
 
 void EnemyHooks::Sound2D(const std::string& group, const std::string& variant) {
   if (playSound2D) playSound2D(group, variant);
-  else if (LevelHooks::playSound2D) LevelHooks::playSound2D(group, variant);
+  else AudioManager::Sfx2D(group, variant);
+}
+
+void EnemyHooks::SoundAt(const std::string& group, const Vec3& p) {
+  if (playSoundAt) playSoundAt(group, p);
+  else AudioManager::SfxAt(group, p);
+}
+
+void EnemyHooks::Vibrate(int ms) {
+  if (vibrate) vibrate(ms);
+  else Vibration::Run(ms);
 }
 
 Vec3 EnemyHooks::PlayerSetPosition(Node& player) {
   if (playerSetPosition)
     if (auto p = playerSetPosition(player)) return *p;
+  if (auto* p = player.Get<Player>()) return p->setPosition;
   return player.Position();
 }
 
 void EnemyHooks::HitDamageEff(Node& player, const Vec3& point) {
   if (hitDamageEff) hitDamageEff(player, point);
-  else player.Send("HitDamageEff", point);
+  else if (auto* p = player.Get<Player>()) p->HitDamageEff(point);
 }
 
 void EnemyHooks::GetItem(Node& player, int item) {
   if (getItem) getItem(player, item);
-  else player.Send("GetItem", item);
+  else if (auto* p = player.Get<Player>()) p->GetItem(item);
 }
 
 void EnemyHooks::ClearAll() {
@@ -66,7 +78,6 @@ void EnemyHooks::ClearAll() {
   reportEnemyDeath = {};
   playSound2D = {};
   playSoundAt = {};
-  playClipAt = {};
   vibrate = {};
   playerSetPosition = {};
   hitDamageEff = {};

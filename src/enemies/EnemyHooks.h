@@ -1,10 +1,9 @@
 #pragma once
-// What zombies and bosses need from other parts of the game (the spawner's flags, the menu's view
-// mode, the player, sound, vibration, the camera's projection), as hooks. An unset hook falls back
-// to the real thing where it exists and to a quiet default where it does not: the flags read the
-// spawner's and the menu's statics, a boss's death goes to the scene's Spawner, flat sounds go
-// through LevelHooks::playSound2D, other sounds and vibration do nothing, the player's effects go
-// as messages to the player's node ("HitDamageEff" with the point, "GetItem" with the kind).
+// What zombies and bosses call in other parts of the game (the spawner's flags, the menu's view
+// mode, the player, sound, vibration, the camera's projection). Each hook, when set, replaces the
+// real call (tests set them to watch); unset, the real one is used: the spawner's and the menu's
+// statics, the scene's Spawner for a boss's death, AudioManager::Sfx2D and SfxAt, Vibration::Run,
+// the Player component's setPosition, HitDamageEff and GetItem, Camera::WorldToScreen.
 //
 // These are wiring, not game state: ResetProcessState() leaves them alone.
 #include <functional>
@@ -30,21 +29,19 @@ struct EnemyHooks {
   // The spawner's OnEnemyDeath(), for bosses, which report their own death (unset: the scene's).
   static std::function<void()> reportEnemyDeath;
 
-  // Sound: a flat effect by group and variant, an effect at a point, a named clip at a point.
+  // Sound: a flat effect by group and variant, an effect at a point.
   static std::function<void(const std::string& group, const std::string& variant)> playSound2D;
   static std::function<void(const std::string& group, const Vec3& position)> playSoundAt;
-  static std::function<void(const std::string& clip, const Vec3& position)> playClipAt;
   // The device vibrates for `ms` milliseconds.
   static std::function<void(int ms)> vibrate;
 
-  // The player: its recorded start position (unset: where its node stands), the hit flash, the
-  // pick-up of a drop item's kind.
+  // The player: its recorded start position (without a Player: where its node stands), the hit
+  // flash, the pick-up of a drop item's kind.
   static std::function<std::optional<Vec3>(Node& player)> playerSetPosition;
   static std::function<void(Node& player, const Vec3& point)> hitDamageEff;
   static std::function<void(Node& player, int item)> getItem;
 
   // Screen pixels (origin bottom-left) of a world point seen by `camera`; nullopt when behind it.
-  // Unset: health bars are scaled but not placed.
   static std::function<std::optional<Vec2>(Camera& camera, const Vec3& world)> worldToScreen;
 
   // ---- used by the enemies ----
@@ -55,12 +52,8 @@ struct EnemyHooks {
   static int ViewMode();
   static void ReportEnemyDeath(Scene& scene);
   static void Sound2D(const std::string& group, const std::string& variant);
-  static void SoundAt(const std::string& group, const Vec3& p) {
-    if (playSoundAt) playSoundAt(group, p);
-  }
-  static void Vibrate(int ms) {
-    if (vibrate) vibrate(ms);
-  }
+  static void SoundAt(const std::string& group, const Vec3& p);
+  static void Vibrate(int ms);
   static Vec3 PlayerSetPosition(Node& player);
   static void HitDamageEff(Node& player, const Vec3& point);
   static void GetItem(Node& player, int item);

@@ -1,17 +1,21 @@
 #pragma once
 // A random groan when a zombie or boss is spawned; its node removes itself once the groan is over.
-#include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace ds {
 
+class AudioSource;
+
 class ZombieSounds : public Component {
  public:
-  std::vector<std::string> ZombieRiseSounds;  // clip names
-  float lifetime = 4;                         // seconds before the node goes
-  std::string played;                          // the clip picked
+  std::vector<ClipPtr> ZombieRiseSounds;
+  Weak<AudioSource> audioZombie;  // found on the node when unset
+  float lifetime = 4;             // seconds before the node goes
+  int played = -1;                // index of the clip picked
 
   void OnStart() override;
 };

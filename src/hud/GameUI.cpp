@@ -171,7 +171,8 @@ void GameUI::OnStart() {
   if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
   if (HudServices::subscribeEnemyHit) hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
-  for (auto& pad : Joystic) ShowNode(pad, !Input::GamepadActive());
+  gamepadShown_ = Input::GamepadActive();
+  for (auto& pad : Joystic) ShowNode(pad, !gamepadShown_);
   if (Node* h = healthObj.Get()) {
     dx = h->localPosition.x;
     dy = h->localPosition.y;
@@ -201,10 +202,10 @@ void GameUI::OnFixedStep() {
   float h = 0;
   if (playerNode_ && player) {
     LivingEntity& pe = *player;
-    if (!fullHealth_) {
-      // The soldier's full health of this level, as its start-up leaves it.
-      fullHealth_ = HudServices::playerFullHealth ? HudServices::playerFullHealth(pe.node()) : pe.health;
-    }
+    // The soldier's full health of this level: its own record when connected (read every step, it
+    // may be set after the first one), else the health its start-up left.
+    if (HudServices::playerFullHealth) fullHealth_ = HudServices::playerFullHealth(pe.node());
+    else if (!fullHealth_) fullHealth_ = pe.health;
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
   // An overkill leaves health below 0: the bar empties instead of growing the wrong way.
@@ -215,9 +216,13 @@ void GameUI::OnFixedStep() {
 }
 
 void GameUI::OnFrame() {
-  // The on-screen pads give way to a gamepad, and stay down once the level has ended.
+  // The on-screen pads give way to a gamepad and come back with a touch; once the level has ended
+  // they stay down. Only a change of the flag moves them, so nothing else is overruled.
+  const bool gamepad = Input::GamepadActive();
+  if (gamepad == gamepadShown_) return;
+  gamepadShown_ = gamepad;
   if (padsAllowed_)
-    for (auto& pad : Joystic) ShowNode(pad, !Input::GamepadActive());
+    for (auto& pad : Joystic) ShowNode(pad, !gamepad);
 }
 
 void GameUI::SurvivalTimeUI(int num, float timeT) {
@@ -322,7 +327,8 @@ void GameUI::GamePause(int mode) {
       StartRoutine(BannerState(true, 0.1f));
       break;
     case 1:
-      if (!MenuState::surivalMode) {
+      // Quitting from a pause opened over the end screen leaves the level's outcome as it ended.
+      if (!MenuState::surivalMode && !LevelAlreadyEnded("a quit's forfeit")) {
         MenuState::chanceState = false;
         MenuState::tempCG = "";
       }
@@ -409,8 +415,12 @@ void GameUI::StageClear(int) {
 
 void GameUI::RequestClear(int) {
   if (LevelAlreadyEnded("a request clear")) return;
-  const std::string stored = Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), "");
-  const std::string record = HudServices::decode ? HudServices::decode(stored) : stored;
+  std::string record;
+  if (HudServices::decode) {
+    record = HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
+  } else if (LevelHooks::readRequestRecord) {
+    record = LevelHooks::readRequestRecord(MenuState::requestNowNumber);
+  }
   const std::vector<std::string> fields = Split(record, ':');
   if (fields.size() > 7) {
     MenuState::tempCG = Key(0) + fields[7];
@@ -454,8 +464,12 @@ void GameUI::OnGameOver() {
 Routine GameUI::FadeWait(float waitTime) {
   if (HudServices::setInputState) HudServices::setInputState(false);
   // The pad controller on this node puts both knobs back and stops firing.
-  node().Send("End");
-  node().Send("LookAtDirEnd");
+  if (HudServices::releasePads) {
+    HudServices::releasePads(node());
+  } else {
+    node().Send("End");
+    node().Send("LookAtDirEnd");
+  }
   padsAllowed_ = false;
   for (auto& pad : Joystic) ShowNode(pad, false);
   co_await Seconds(waitTime);

@@ -111,6 +111,7 @@ class GameUI : public Component {
   Weak<Node> playerNode_;
   std::optional<float> fullHealth_;
   bool padsAllowed_ = true;
+  bool gamepadShown_ = false;  // the gamepad flag the pads last followed
 };
 
 }  // namespace ds

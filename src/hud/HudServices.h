@@ -19,10 +19,14 @@ struct HudServices {
   static std::function<void()> showBanner;
   static std::function<void()> hideBanner;
   static std::function<void()> showInterstitial;
-  // The save-value decoder of encrypted stored strings; unset: the stored text is used as it is.
+  // The save-value decoder of encrypted stored strings; unset: the request record comes from the
+  // level's record reader (which decodes once the program connects it).
   static std::function<std::string(const std::string&)> decode;
   // InputTouch.inputState: touch sampling allowed.
   static std::function<void(bool)> setInputState;
+  // JoystickCtrl.End() and LookAtDirEnd() of the pad controller on the HUD node; unset: the
+  // operations "End" and "LookAtDirEnd" are sent to that node.
+  static std::function<void(Node& hud)> releasePads;
   // Player.readDefaultHealth of the soldier's node; unset: the health first seen after its start.
   static std::function<float(Node& player)> playerFullHealth;
 
@@ -31,9 +35,8 @@ struct HudServices {
   // Starts the rewarded video (the item box's "another box" offer).
   static std::function<void()> startRewardAd;
 
-  static void PlaySound(const std::string& group, const std::string& variant) {
-    if (playSound2D) playSound2D(group, variant);
-  }
+  // Unset: through the level's own sound seam, which the program connects for the spawner anyway.
+  static void PlaySound(const std::string& group, const std::string& variant);
   static void Clear();  // back to nothing connected (tests)
 };
 

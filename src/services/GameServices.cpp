@@ -1,6 +1,7 @@
 #include "services/GameServices.h"
 
 #include "platform/sdk/GameServicesClient.h"
+#include "services/ServiceHooks.h"
 #include "services/ServiceIds.h"
 
 namespace ds {
@@ -77,6 +78,59 @@ void GameServices::CheckPrestigeAchievements(int prestigeLevel) {
     const std::string* achievement = ServiceIds::Achievement(3, id);
     if (achievement && !sdk::AchievementUnlocked(*achievement)) AddAchivement(3, id, "");
   }
+}
+
+namespace {
+
+std::string Thousands(long long n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<GameServices::ViewRow> GameServices::LeaderboardRows() {
+  const bool ko = Hooks().Korean();
+  const std::pair<const std::string*, std::pair<const char*, const char*>> boards[] = {
+      {&ServiceIds::leaderboard_best_score, {"Best score", "최고 점수"}},
+      {&ServiceIds::leaderboard_best_survival_time, {"Best survival time", "최고 생존 시간"}},
+      {&ServiceIds::leaderboard_total_play_time, {"Total play time", "총 플레이 시간"}},
+  };
+  std::vector<ViewRow> rows;
+  for (auto& [id, title] : boards)
+    rows.push_back({*id, ko ? title.second : title.first, sdk::HasScore(*id), sdk::BestScore(*id)});
+  return rows;
+}
+
+std::vector<GameServices::ViewRow> GameServices::AchievementRows() {
+  const bool ko = Hooks().Korean();
+  std::vector<ViewRow> rows;
+  auto add = [&](const std::string& id, std::string title) {
+    rows.push_back({id, std::move(title), sdk::AchievementUnlocked(id), 0});
+  };
+  long long kills = 100;
+  for (int i = 1; i <= 6; ++i, kills *= 10) {
+    const std::string& id = i <= 5 ? *ServiceIds::Achievement(0, std::to_string(i))
+                                   : ServiceIds::achievement_removed_10000000_zombies;
+    add(id, ko ? "좀비 " + Thousands(kills) + "마리 처치" : "Removed " + Thousands(kills) + " zombies");
+  }
+  for (size_t i = 0; i < std::size(kScoreThresholds); ++i) {
+    const std::string score = Thousands(kScoreThresholds[i]);
+    add(*ServiceIds::Achievement(1, std::to_string(i + 1)), ko ? "점수 " + score + " 달성" : "Score " + score);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = std::to_string(i);
+    add(*ServiceIds::Achievement(2, n), ko ? "유물 " + n + " 수집" : "Artifact " + n + " collected");
+  }
+  for (int i = 1; i <= kPrestigeLevels; ++i) {
+    const std::string n = std::to_string(i);
+    add(*ServiceIds::Achievement(3, n), ko ? "프레스티지 " + n + "단계 완료" : "Prestige level " + n + " completed");
+  }
+  return rows;
 }
 
 void ServicesMenu::menu(int type) {

@@ -4,6 +4,7 @@
 // The reports are process-wide calls, so the level end and the menu can make them without a
 // reference; they are dropped until a sign-in was started.
 #include <string>
+#include <vector>
 
 #include "platform/core/Core.h"
 
@@ -29,7 +30,17 @@ class GameServices : public Component {
   // Unlock every kill, score or prestige achievement whose threshold `value` has reached.
   static void CheckKillAchievements(long long killTotal);
   static void CheckScoreAchievements(long long scoreTotal);
-  static void CheckPrestigeAchievements(int prestigeLevel);
+  static void CheckPrestigeAchievements(int prestigeLevel);  // levels completed so far
+
+  // What the two views list, from what the services keep (the UI draws these as panels).
+  struct ViewRow {
+    std::string id;
+    std::string title;  // in the language of korState
+    bool reached = false;  // a leaderboard with a value, an unlocked achievement
+    long long value = 0;   // the leaderboard's best
+  };
+  static std::vector<ViewRow> LeaderboardRows();
+  static std::vector<ViewRow> AchievementRows();
 };
 
 // The menu control that asks for one of the two views.

@@ -133,7 +133,7 @@ std::string PurchaseController::LogLine(const std::tm& tm, const std::string& us
 
 Routine PurchaseController::DataSave(std::string userdata) {
   auto req = net::PostForm(logEndpoint, {{"dataWrite", LogLine(Hooks().LocalTime(), userdata)}});
-  co_await Until([req] { return req->done; });
+  co_await Until([&] { return req->done; });  // by reference: see net/Http.h
   Log::Info("Data Save..", req->text);
 }
 

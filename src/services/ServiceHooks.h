@@ -3,7 +3,8 @@
 // folders: the menu scene's flags, the wallet, the key counter, the request board, the item box,
 // the notice banner and the language flag. The scenes that own them fill these in; an empty hook
 // reads as "not in this scene" (a value hook then gives its default) and a call through it does
-// nothing.
+// nothing. The set is process-wide and outlives scenes: a hook should look its object up when
+// called (scene().Find<...>() on the active scene) or be cleared when its component goes.
 #include <ctime>
 #include <functional>
 #include <string>

@@ -139,3 +139,17 @@ TEST_F(ClipPlayerTest, HiddenFiguresAndRemovedTargetsAreSkipped) {
   t.Frames(3);  // no crash, no error
   EXPECT_EQ(t.engine->ErrorCount(), 0);
 }
+
+TEST_F(ClipPlayerTest, AnAutomaticClipStartsOverEachTimeItsNodeIsShown) {
+  f.player->defaultClip = "swing";
+  f.player->playAutomatically = true;
+  f.root->Hide();
+  f.root->Show();
+  EXPECT_TRUE(f.player->IsPlaying("swing"));
+  t.Seconds(0.5);
+  f.root->Hide();
+  EXPECT_FALSE(f.player->IsPlaying());
+  f.root->Show();
+  t.Frames(1);
+  EXPECT_LT(f.player->ClipTime("swing"), 0.05f);
+}

@@ -26,8 +26,8 @@ struct Recorder : Component {
 };
 
 TEST(Lifecycle, OrderAcrossCreationDuringAFrame) {
+  std::vector<std::string> log;  // outlives the engine, whose shutdown still records
   test::TestEngine t;
-  std::vector<std::string> log;
   Recorder* a = nullptr;
   t.Start([&](Scene& s) { a = &s.CreateNode("a").Add<Recorder>(&log, "a"); });
   EXPECT_EQ(log, (std::vector<std::string>{"a:Create", "a:Show"}));
@@ -47,8 +47,8 @@ TEST(Lifecycle, OrderAcrossCreationDuringAFrame) {
 }
 
 TEST(Lifecycle, HiddenNodeWakesWhenShownAndStepsOnlyWhileShown) {
+  std::vector<std::string> log;  // outlives the engine, whose shutdown still records
   test::TestEngine t;
-  std::vector<std::string> log;
   Node* n = nullptr;
   Recorder* r = nullptr;
   t.Start([&](Scene& s) {
@@ -90,8 +90,8 @@ TEST(Lifecycle, FixedStepsFollowScaledGameTime) {
     int steps;
   };
   for (const Case c : {Case{1, 1.0, 50}, Case{0, 1.0, 0}, Case{0.5f, 1.0, 25}}) {
-    test::TestEngine t;
     std::vector<std::string> log;
+    test::TestEngine t;
     Recorder* r = nullptr;
     t.Start([&](Scene& s) { r = &s.CreateNode("n").Add<Recorder>(&log, "n"); });
     t.engine->time().timeScale = c.scale;
@@ -101,8 +101,8 @@ TEST(Lifecycle, FixedStepsFollowScaledGameTime) {
 }
 
 TEST(Removal, DeferredToTheEndOfTheFrameAndHandlesGoEmpty) {
+  std::vector<std::string> log;  // outlives the engine, whose shutdown still records
   test::TestEngine t;
-  std::vector<std::string> log;
   Node* n = nullptr;
   t.Start([&](Scene& s) {
     n = &s.CreateNode("n");

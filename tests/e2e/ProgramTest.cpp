@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -35,7 +36,7 @@ std::string LastLine(const std::string& s) {
 const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
 TEST(Program, HeadlessRunEndsWithItsJsonLine) {
-  const std::string dir = testing::TempDir() + "ds_e2e_profile";
+  const std::string dir = testing::TempDir() + "ds_e2e_profile_" + std::to_string(::getpid());
   ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir + " 2>/dev/null");
   ASSERT_EQ(r.code, 0) << r.out;
   const std::string line = LastLine(r.out);

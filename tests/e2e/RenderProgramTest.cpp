@@ -1,6 +1,7 @@
 // The game's window end to end: a screenshot of the running Game scene, and the one-line answer
 // when there is no display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@
 #include <stb_image.h>
 
 namespace {
+
+// Per process, so that runs in other checkouts on the same machine never share a file.
+std::string UniqueTemp() { return testing::TempDir() + "ds" + std::to_string(::getpid()) + "_"; }
 
 struct ProcRun {
   int code = -1;
@@ -38,7 +42,10 @@ const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 int DistinctColours(const std::string& path, int* w = nullptr, int* h = nullptr) {
   int iw = 0, ih = 0, ch = 0;
   unsigned char* data = stbi_load(path.c_str(), &iw, &ih, &ch, 3);
-  if (!data) return -1;
+  if (!data) {
+    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), stbi_failure_reason());
+    return -1;
+  }
   std::set<int> seen;
   for (int i = 0; i < iw * ih * 3; i += 3) seen.insert((data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | (data[i + 2] >> 3));
   stbi_image_free(data);
@@ -48,27 +55,27 @@ int DistinctColours(const std::string& path, int* w = nullptr, int* h = nullptr)
 }
 
 TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = UniqueTemp();
   const std::string png = dir + "ds_e2e_game.png";
   std::remove(png.c_str());
   const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
-                      png + " --data-dir " + dir + "ds_e2e_render 2>&1");
+                      png + " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
   int w = 0, h = 0;
   const int colours = DistinctColours(png, &w, &h);
-  EXPECT_EQ(w, 640);
+  EXPECT_EQ(w, 640) << r.out;
   EXPECT_EQ(h, 360);
   EXPECT_GT(colours, 16) << "a blank or single-colour frame";
   std::remove(png.c_str());
 }
 
 TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = UniqueTemp();
   const std::string png = dir + "ds_e2e_late.png";
   std::remove(png.c_str());
   const ProcRun r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --frames 3 --window 400x240 --screenshot-at 50:" +
-                      png + " --data-dir " + dir + "ds_e2e_render 2>&1");
+                      png + " --data-dir " + dir + "ds_e2e_render_late 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("before 50"), std::string::npos) << r.out;
   EXPECT_GT(DistinctColours(png), 1);
@@ -77,7 +84,7 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
 
 TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
   const ProcRun r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame + " --seconds 1 --data-dir " +
-                      testing::TempDir() + "ds_e2e_render 2>&1");
+                      UniqueTemp() + "ds_e2e_render_nodisplay 2>&1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -85,13 +92,13 @@ TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
 
 TEST(RenderProgram, UnderXvfbTheWindowDrawsTheSame) {
   if (Shell("command -v xvfb-run >/dev/null 2>&1").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string png = testing::TempDir() + "ds_e2e_xvfb.png";
+  const std::string png = UniqueTemp() + "ds_e2e_xvfb.png";
   std::remove(png.c_str());
   const ProcRun r = Shell("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                       " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png + " --data-dir " +
-                      testing::TempDir() + "ds_e2e_render 2>&1");
+                      UniqueTemp() + "ds_e2e_render_xvfb 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_GT(DistinctColours(png), 16);
+  EXPECT_GT(DistinctColours(png), 16) << r.out;
   std::remove(png.c_str());
 }
 

@@ -1,6 +1,9 @@
 #include "EnemyFixture.h"
 
+#include "enemies/ZombieSounds.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 
 using namespace ds;
 using ds::test::EnemyLevel;
@@ -41,6 +44,11 @@ TEST_F(DropItems, AboutHalfVanishAtOnceTheRestShowTheirKindAndLive86s) {
       EXPECT_EQ(d->item->Get<MeshRenderer>()->texture, d->itemImages[static_cast<size_t>(d->getItem)]);
     }
   EXPECT_NEAR(shown, 100, 30);
+  std::vector<std::string> images;
+  for (auto& w : items)
+    if (w) images = w->Get<DropItem>()->itemImages;
+  ASSERT_EQ(images.size(), 5u);
+  for (auto& image : images) EXPECT_TRUE(HasTexture(image)) << image;
   EXPECT_NEAR(kinds[0], shown * 0.8, 20);  // 799 in 1000 are coins
   EXPECT_GT(kinds[1] + kinds[2] + kinds[3], 5);
   t.Seconds(7.1);
@@ -110,13 +118,13 @@ TEST_F(DropItems, WalkingIntoItRaisesTheTriggerThroughPhysics) {
 }
 
 TEST_F(DropItems, TheRiseGroanPicksAClipAndLeaves) {
-  std::vector<std::string> played;
-  EnemyHooks::playClipAt = [&](const std::string& clip, const Vec3&) { played.push_back(clip); };
   Start({12, 1, 12});
   Weak<Node> n = Spawn("ZombieRiseSound", {0, 0, 0});
   t.Frames(1);
-  ASSERT_EQ(played.size(), 1u);
-  EXPECT_EQ(played[0].rfind("rise", 0), 0u);
+  auto* sounds = n->Get<ZombieSounds>();
+  ASSERT_GE(sounds->played, 0);
+  ASSERT_LT(sounds->played, static_cast<int>(sounds->ZombieRiseSounds.size()));
+  EXPECT_EQ(sounds->audioZombie->clip, sounds->ZombieRiseSounds[static_cast<size_t>(sounds->played)]);
   t.Seconds(5);
   EXPECT_FALSE(n);
 }

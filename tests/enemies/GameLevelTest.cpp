@@ -5,6 +5,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBoss.h"
 #include "enemies/EnemyHooks.h"
+#include "level/DirectPlay.h"
 #include "level/LevelFiles.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawner.h"
@@ -87,6 +88,34 @@ TEST(GameLevel, AStageFinaleEndsWithItsBossesWhoReportTheirOwnDeaths) {
     EXPECT_EQ(Spawner::dieNum, g.spawner->spawnedCount) << stage;
     EXPECT_EQ(g.t.engine->ErrorCount(), 0) << g.t.engine->LastError();
   }
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+// The whole Game scene as the program builds it: the real soldier stands still and is hunted.
+TEST(GameScene, TheRealSoldierStandingStillIsCaughtAndTheLevelFails) {
+  test::TestEngine t;
+  EnemyHooks::ClearAll();
+  InstallPhysics(*t.engine);
+  InstallNavigation(*t.engine);
+  InstallAnimation(*t.engine);
+  InstallParticles(*t.engine);
+  RegisterScenes(*t.engine);
+  std::string error;
+  ASSERT_TRUE(PrepareDirectPlay("stage:1:1", 0, &error)) << error;
+  ASSERT_TRUE(t.engine->StartScene(kGameScene));
+  Spawner* spawner = t.scene().Find<Spawner>();
+  ASSERT_NE(spawner, nullptr);
+  int s = 0;
+  for (; s < 300 && spawner->result == "running"; ++s) t.Seconds(1);
+  EXPECT_EQ(spawner->result, "failed");
+  EXPECT_GT(s, 4);  // not at once: they rise, walk over and bite
+  EXPECT_FALSE(t.scene().FindAll<Enemy>().empty());
+  EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
 }
 
 }  // namespace

@@ -46,12 +46,13 @@ TEST_F(Zombie, GrownZombiesAndTheStage1BossLeaveNoItemAndTheBossReportsItself) {
   EXPECT_EQ(CountRoots("DropItem"), 0);
 }
 
-TEST_F(Zombie, NoSubscriberMeansNoBossReportEither) {
+TEST_F(Zombie, TheStage1BossReportsItsDeathEvenWithNoKillListener) {
   Start({10, 1, 10});
   Enemy* boss = Spawn("Boss1", {4, 1, 0})->Get<Enemy>();
   t.Frames(2);
   boss->TakeHit(1000, {}, {0, 0, 1});
-  EXPECT_EQ(bossReports, 0);
+  boss->TakeHit(1000, {}, {0, 0, 1});
+  EXPECT_EQ(bossReports, 1);
 }
 
 TEST_F(Zombie, FreezesOnlyWithPrestigeAndLastPrestigePlusTwoSeconds) {

@@ -33,6 +33,7 @@ class HudFixture {
     HudServices::showBanner = [this] { banner.push_back("show"); };
     HudServices::hideBanner = [this] { banner.push_back("hide"); };
     HudServices::setInputState = [this](bool on) { inputState = on; };
+    HudServices::releasePads = [this](Node&) { ++padReleases; };
     SetLevelLinkFinder([this](Scene&) {
       LevelLink l;
       l.onNewWave = &spawner.onNewWave;
@@ -108,6 +109,7 @@ class HudFixture {
   GameUI* gui = nullptr;
   std::vector<std::string> sounds, banner;
   bool inputState = true;
+  int padReleases = 0;
 };
 
 }  // namespace ds::test

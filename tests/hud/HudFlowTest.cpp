@@ -152,6 +152,33 @@ TEST(Hud, PauseStopsTheGameAfterSixTenthsAndResumes) {
   EXPECT_EQ(f.banner.back(), "hide");
 }
 
+// Keys and a gamepad reach the windows' buttons through the focus; covered controls are skipped.
+TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
+  HudFixture f;
+  f.Start();
+  f.e.Seconds(0.6);
+  Canvas* canvas = f.e.scene().Find<Canvas>();
+  f.gui->GamePause(0);
+  f.e.Seconds(0.7);  // stopped now
+  ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {1, 0}));
+  EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Resume"));  // the first reachable one
+  ui::MoveFocus(f.e.scene(), {1, 0});
+  EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Quit"));
+  ui::MoveFocus(f.e.scene(), {-1, 0});
+  ASSERT_TRUE(ui::SubmitFocus(f.e.scene()));  // Resume
+  EXPECT_FALSE(f.Shown("Canvas/PauseUI"));
+  // In play the pause button and the item buttons are reachable; after a clear only the end screen's.
+  f.spawner.stageClear.Raise(1);
+  f.e.Seconds(1.2);
+  std::vector<std::string> names;
+  for (Node* n : canvas->ReachableControls()) names.push_back(n->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Button Retry", "Button Menu"}));
+  EXPECT_FALSE(ui::PressButton(f.e.scene(), "Canvas/Button Pause"));  // under the dimmed plane
+  EXPECT_TRUE(ui::PressButton(f.e.scene(), "Canvas/GameOverUI/Button Menu"));
+  f.e.Frames(1);
+  EXPECT_EQ(f.e.scene().name(), "Menu");
+}
+
 TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   HudFixture f;
   f.Start();
@@ -168,17 +195,17 @@ TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
 TEST(Hud, PadsGiveWayToAGamepadAndStayDownAfterTheEnd) {
   HudFixture f;
   f.Start();
-  EXPECT_TRUE(f.Shown("Canvas/Joystick/MovePad"));
+  EXPECT_TRUE(f.Shown("Canvas/Pads/Move"));
   Input::SetGamepadActive(true);
   f.e.Frames(1);
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/MovePad"));
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
   Input::SetGamepadActive(false);
   f.e.Frames(1);
-  EXPECT_TRUE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_TRUE(f.Shown("Canvas/Pads/Aim"));
   f.spawner.stageClear.Raise(1);
   f.e.Frames(2);
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/AimPad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
 }
 
 TEST(Notice, SecondNoticeReplacesTheTextAndTheFirstTimerStillCloses) {
@@ -244,6 +271,82 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
         const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
         EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x;
       }
+  }
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+// The shop's 3D model steps aside while a notice is up in the Menu scene, and comes back after.
+class ItemModel : public Component {
+ public:
+  std::vector<int> calls;
+  void OnCreate() override {
+    RegisterOp("ShowItem3D", [this](const Arg& a) { calls.push_back(std::get<int>(a)); });
+  }
+};
+
+TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
+  test::TestEngine e;
+  std::vector<std::string> sounds;
+  HudServices::Clear();
+  HudServices::playSound2D = [&](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
+  MenuState::nowScene = 1;
+  Notice* notice = nullptr;
+  ItemModel* model = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    Node& panel = ui::MakeRect(s, canvas, "Notice", {});
+    notice = &panel.Add<Notice>();
+    notice->noticeText = &ui::MakeRect(s, panel, "Text", {}).Add<Text>();
+    model = &s.CreateNode("Item3D").Add<ItemModel>();
+    notice->item3D = &model->node();
+  }, "Menu", 1);
+  notice->ShowNotice(40, "Not enough coins", 0, 1);
+  EXPECT_EQ(model->calls, std::vector<int>{0});
+  e.Seconds(1.3);
+  EXPECT_FALSE(notice->node().IsShownSelf());
+  EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
+  HudServices::Clear();
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+class SoldierOps : public Component {
+ public:
+  std::vector<std::string> calls;
+  void OnCreate() override {
+    RegisterOp("Grenade", [this] { calls.push_back("Grenade"); });
+    RegisterOp("Medical", [this] { calls.push_back("Medical"); });
+  }
+};
+
+TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080)}) {
+    test::HudFixture f;
+    Input::SetScreenSize(screen);
+    f.Start();
+    SoldierOps& ops = f.player->node().Add<SoldierOps>();
+    f.e.Seconds(0.6);  // the fade-in plane is gone
+    Canvas* canvas = f.e.scene().Find<Canvas>();
+    const float side = 0.42f * screen.y, margin = 0.05f * screen.y;
+    const UiRect move = canvas->ScreenRect(*f.At("Canvas/Pads/Move"));
+    const UiRect aim = canvas->ScreenRect(*f.At("Canvas/Pads/Aim"));
+    EXPECT_NEAR(move.min.x, margin, 0.5f);
+    EXPECT_NEAR(move.max.y, margin + side, 0.5f);
+    EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
+    EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.Tap("Canvas/GrenadeButton");
+    f.Tap("Canvas/MedicalButton");
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));
   }
 }
 

@@ -10,7 +10,7 @@ namespace {
 using test::HudFixture;
 
 enum class Mode { Stage, Request, Survival };
-enum class End { StageClear, RequestClear, Death, Quit, ClearThenDeath, DeathThenClear };
+enum class End { StageClear, RequestClear, Death, Quit, ClearThenDeath, DeathThenClear, ClearThenQuit };
 
 struct EndCase {
   const char* name;
@@ -63,6 +63,12 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
       f.e.Seconds(0.5);
       f.player->TakeDamage(100);
       break;
+    case End::ClearThenQuit:
+      f.spawner.stageClear.Raise(1);
+      f.e.Seconds(1.5);
+      f.gui->GamePause(0);  // the back key over the end screen
+      f.gui->GamePause(1);
+      break;
     case End::DeathThenClear:
       f.player->TakeDamage(100);
       f.e.Seconds(0.5);
@@ -76,7 +82,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   EXPECT_EQ(f.e.store.GetInt(keys::kScoreTotal), c.totalsAdded ? 1500 : 1000);
   EXPECT_EQ(f.e.store.GetInt(keys::kPlayTimeTotal), c.totalsAdded ? 100 + static_cast<int>(played) : 100);
   EXPECT_EQ(f.e.store.GetInt(keys::kRequestPlayCount), c.requestPlays);
-  if (c.end == End::Quit) {
+  if (c.end == End::Quit || c.end == End::ClearThenQuit) {
     f.e.Frames(1);
     EXPECT_EQ(f.e.scene().name(), "Menu");
     return;
@@ -87,10 +93,11 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   // A second later the scene dims and the end screen is up; the pads are down and input is off.
   f.e.Seconds(1.1);
   EXPECT_TRUE(f.Shown("Canvas/GameOverUI"));
-  EXPECT_FALSE(f.Shown("Canvas/Joystick/MovePad"));
+  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
   EXPECT_FALSE(f.Shown("Canvas/Score"));
   EXPECT_FALSE(f.Shown("Canvas/HealthBar"));
   EXPECT_FALSE(f.inputState);
+  EXPECT_EQ(f.padReleases, 1);
   EXPECT_EQ(f.At("Canvas/GameOverUI/Title")->Get<Image>()->sprite, c.title);
   f.e.Seconds(1.1);
   EXPECT_NEAR(f.At("Canvas/FadePlan")->Get<Image>()->color.a, 0.75f, 1e-3f);
@@ -127,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The first end decides: a later one changes nothing.
         EndCase{"DeathAfterAClearIsIgnored", Mode::Stage, End::ClearThenDeath, 37, "", 6, 7,
                 "c:1", true, 1, true, 0, "Coin  + 37", kClear.c_str()},
+        EndCase{"QuitFromAPauseOverTheEndScreenKeepsTheClear", Mode::Stage, End::ClearThenQuit, 37, "", 6, 7,
+                "c:1", true, 1, true, 0, "", ""},
         EndCase{"ClearAfterADeathIsIgnored", Mode::Stage, End::DeathThenClear, 37, "", 6, 7,
                 "", false, 0, false, 0, "", kOver.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/net/Http.h"
@@ -30,12 +32,25 @@ class LoopbackServer {
     server_.Post("/huge", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(256 * 1024, 'x'), "text/plain");
     });
+    // No length given up front: the cap has to stop it while it streams.
+    server_.Post("/stream", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 512 * 1024) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(8192, 'y');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     server_.Post("/teapot", [](const httplib::Request&, httplib::Response& res) {
       res.status = 503;
       res.set_content("busy", "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the listen loop runs would be lost and leave join() waiting for ever.
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(1ms);
   }
   ~LoopbackServer() {
     server_.stop();
@@ -111,6 +126,7 @@ TEST(FormPost, FailuresEndDoneButNeverOk) {
       {"server error", server.Url("/teapot"), {}, 503, "503"},
       {"past the deadline", server.Url("/slow"), quick, 0, "timed out"},
       {"past the size cap", server.Url("/huge"), capped, 200, "larger than 65536"},
+      {"streamed past the size cap", server.Url("/stream"), capped, 200, "larger than 65536"},
       {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", {}, 0, ""},
       {"other scheme", "file:///etc/passwd", {}, 0, "only http"},
   };
@@ -164,6 +180,51 @@ TEST(FormPost, ARoutineWaitsWhileTheFrameHookPolls) {
   }
   EXPECT_EQ(a->seen, "application/x-www-form-urlencoded|name=routine|routine");
   net::RemoveNet(*t.engine);
+}
+
+}  // namespace
+}  // namespace ds
+
+namespace ds {
+namespace {
+
+// https against a loopback server with a certificate made for the test: trusted only when its
+// CA is given, never silently accepted.
+TEST(FormPost, HttpsChecksTheCertificate) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ds-net-tls-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                          "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                          "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no openssl command to make a test certificate";
+  }
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  server.Post("/date", [](const httplib::Request&, httplib::Response& res) { res.set_content("0307", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/date";
+
+  auto untrusted = net::PostForm(url, {{"test", "test"}});
+  WaitDone(untrusted);
+  EXPECT_TRUE(untrusted->done);
+  EXPECT_FALSE(untrusted->ok);
+  EXPECT_NE(untrusted->error, "");
+
+  net::PostOptions trusting;
+  trusting.caFile = cert;
+  auto trusted = net::PostForm(url, {{"test", "test"}}, trusting);
+  WaitDone(trusted);
+  EXPECT_TRUE(trusted->ok) << trusted->error;
+  EXPECT_EQ(trusted->text, "0307");
+
+  server.stop();
+  thread.join();
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -72,12 +72,12 @@ class RenderTest : public ::testing::Test {
     mr.color = color;
     return n;
   }
-  PixelImage Draw() {
+  RgbImage Draw() {
     renderer_->DrawFrame(engine.scene(), kW, kH);
     return renderer_->Capture();
   }
   // Centroid (pixels, origin bottom-left) of the pixels where `pred` holds; count in `n`.
-  static Vec2 Centroid(const PixelImage& img, std::function<bool(Vec3)> pred, int& n) {
+  static Vec2 Centroid(const RgbImage& img, std::function<bool(Vec3)> pred, int& n) {
     Vec2 sum(0);
     n = 0;
     for (int y = 0; y < img.height; ++y)

@@ -19,7 +19,7 @@ namespace {
 TEST_F(RenderTest, ClearsToTheCameraColour) {
   Start({0, 0, 0}, {0, 0, 1});
   camera->clearColor = {0.2f, 0.4f, 0.6f, 1};
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   ASSERT_EQ(img.width, kW);
   ASSERT_EQ(img.height, kH);
   const Vec3 c = img.At(kW / 2, kH / 2);
@@ -44,7 +44,7 @@ TEST_F(RenderTest, CubesLandWhereTheirAxesSayAndWhereWorldToScreenSays) {
   };
   for (const Case& c : cases) {
     Start(c.camPos, c.target, [&](Scene& s) { Box(s, "red", c.cube, {1, 0, 0, 1}, Vec3(0.5f)); });
-    const PixelImage img = Draw();
+    const RgbImage img = Draw();
     int n = 0;
     const Vec2 at = Centroid(img, Red, n);
     ASSERT_GT(n, 20) << "cube at " << c.cube.x << "," << c.cube.y << "," << c.cube.z;
@@ -97,7 +97,7 @@ TEST_F(RenderTest, TexturesMapBottomRowFirstAndUnlitColoursStayExact) {
     mr.texture = "test_checker";
     mr.unlit = true;
   });
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   auto px = [&](float fx, float fy) { return img.At(static_cast<int>(fx * kW), static_cast<int>((1 - fy) * kH)); };
   EXPECT_EQ(px(0.3f, 0.3f), Vec3(1, 0, 0));  // bottom left
   EXPECT_EQ(px(0.7f, 0.3f), Vec3(0, 1, 0));  // bottom right
@@ -129,7 +129,7 @@ TEST_F(RenderTest, APointLightLightsThePlaneNearItAndNotBeyondItsRange) {
     light->range = 4;
     light->intensity = 3;
   });
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   const Vec3 under = camera->WorldToScreen({3, 0, 0}, Vec2(kW, kH)), far = camera->WorldToScreen({-3, 0, 0}, Vec2(kW, kH));
   auto at = [&](Vec3 p) { return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y)); };
   EXPECT_GT(at(under).r, 0.5f);
@@ -138,10 +138,10 @@ TEST_F(RenderTest, APointLightLightsThePlaneNearItAndNotBeyondItsRange) {
 
   // Brighter when the intensity rises (the flicker), dark when the light's node is hidden.
   light->intensity = 8;
-  const float bright = [&] { const PixelImage i = Draw(); return i.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r; }();
+  const float bright = [&] { const RgbImage i = Draw(); return i.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r; }();
   EXPECT_GT(bright, at(under).r);
   light->node().Hide();
-  const PixelImage off = Draw();
+  const RgbImage off = Draw();
   EXPECT_LT(off.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r, 0.02f);
 }
 
@@ -158,7 +158,7 @@ TEST_F(RenderTest, ASpotLightsInsideItsConeOnly) {
     light.range = 10;
     light.intensity = 6;
   });
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   auto at = [&](Vec3 w) {
     const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
     return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y)).r;
@@ -177,7 +177,7 @@ TEST_F(RenderTest, TheSunCastsShadowsBehindABox) {
     l.type = Light::Type::Directional;
     l.shadows = true;
   });
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   ASSERT_TRUE(renderer_->stats().shadows);
   auto at = [&](Vec3 w) {
     const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
@@ -268,7 +268,7 @@ TEST_F(RenderTest, OverlayPassesRunAfterTheSceneWithBlendingOnAndDepthOff) {
 TEST_F(RenderTest, CapturesAreWrittenAsReadablePngs) {
   Start({0, 0, 0}, {0, 0, 1}, [&](Scene& s) { Box(s, "red", {1, 0, 4}, {1, 0, 0, 1}); });
   camera->clearColor = {0, 0, 1, 1};
-  const PixelImage img = Draw();
+  const RgbImage img = Draw();
   const std::string path = testing::TempDir() + "ds_render_test.png";
   ASSERT_TRUE(WritePng(path, img));
   int w = 0, h = 0, ch = 0;
@@ -282,7 +282,7 @@ TEST_F(RenderTest, CapturesAreWrittenAsReadablePngs) {
   stbi_image_free(data);
   std::remove(path.c_str());
   EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", img));
-  EXPECT_FALSE(WritePng(path, PixelImage{}));
+  EXPECT_FALSE(WritePng(path, RgbImage{}));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ class WarehouseLook : public RenderTest {
     RenderTest::SetUpTestSuite();
     RegisterWarehouseArt();
   }
-  PixelImage DrawLook(int stage, const std::string& name, std::function<void(Scene&)> after = {}) {
+  RgbImage DrawLook(int stage, const std::string& name, std::function<void(Scene&)> after = {}) {
     engine.Start([&](Scene& s) {
       BuildGameLook(s);
       MockWarehouse(s, stage);
@@ -86,17 +86,17 @@ class WarehouseLook : public RenderTest {
     if (after) after(engine.scene());
     engine.Frames(2);  // the framing finds the map
     renderer_->DrawFrame(engine.scene(), kW, kH);
-    PixelImage img = renderer_->Capture();
+    RgbImage img = renderer_->Capture();
     if (const char* dir = std::getenv("DS_LOOK_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
     return img;
   }
-  static int DistinctColours(const PixelImage& img) {
+  static int DistinctColours(const RgbImage& img) {
     std::set<int> seen;
     for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
       seen.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | (img.rgb[i + 2] >> 3));
     return static_cast<int>(seen.size());
   }
-  static float Luma(const PixelImage& img) {
+  static float Luma(const RgbImage& img) {
     double sum = 0;
     for (size_t i = 0; i + 2 < img.rgb.size(); i += 3) sum += 0.3 * img.rgb[i] + 0.59 * img.rgb[i + 1] + 0.11 * img.rgb[i + 2];
     return static_cast<float>(sum / (img.rgb.size() / 3) / 255.0);
@@ -114,7 +114,7 @@ TEST_F(WarehouseLook, ArtIsRegisteredUnderTheNamesTheMapUses) {
 
 TEST_F(WarehouseLook, EveryStageShowsAWarehouseWithShadowedBoxes) {
   for (int stage = 1; stage <= 4; ++stage) {
-    const PixelImage img = DrawLook(stage, "stage" + std::to_string(stage));
+    const RgbImage img = DrawLook(stage, "stage" + std::to_string(stage));
     EXPECT_GT(DistinctColours(img), 300) << "stage " << stage;
     EXPECT_TRUE(renderer_->stats().shadows);
     EXPECT_LE(renderer_->stats().drawCalls, 40) << "instancing keeps the draws per mesh and texture";
@@ -152,7 +152,7 @@ TEST_F(WarehouseLook, ALampHangsOverTheFloorAndGlowsWithItsIntensity) {
 TEST_F(WarehouseLook, TheThirdPersonCameraFollowsBehindTheSoldier) {
   int viewMode = 1;
   SetViewModeSource([&] { return viewMode; });
-  const PixelImage img = DrawLook(1, "third_person");
+  const RgbImage img = DrawLook(1, "third_person");
   SetViewModeSource(nullptr);
   Camera* cam = Camera::Main(engine.scene());
   ASSERT_NE(cam, nullptr);

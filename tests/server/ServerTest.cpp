@@ -4,7 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +21,6 @@
 #include "services/PurchaseController.h"
 #include "services/ServiceHooks.h"
 #include "support/TestEngine.h"
-
-extern char** environ;
 
 namespace ds {
 namespace {
@@ -63,16 +61,22 @@ class ServerProcess {
     args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
     if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, kServer.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    const std::string err = errFile.string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The server goes with the test, even when the test dies before its clean-up.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) ::dup2(fd, 2);
+      ::execv(kServer.c_str(), argv.data());
+      ::_exit(127);
+    }
     ::close(out[1]);
     // First line: "listening on http://127.0.0.1:PORT".
     std::string line;
@@ -287,6 +291,43 @@ TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
   EXPECT_EQ(ReadFile(server.logFile), "2026.12.24.09.30.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_50'\\n\n");
   sdk::RemoveSdk(*t.engine);
   net::RemoveNet(*t.engine);
+}
+
+// A loopback port that nothing listens on right now.
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(Server, WithServerRunsTheCommandBesideItAndStopsItAfter) {
+  const fs::path root = fs::path(DS_TEST_DATA).parent_path().parent_path();
+  const fs::path dir = fs::temp_directory_path() / ("ds-with-server-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const int port = FreePort();
+  // The command asks for the date and exits with 7; the wrapper hands that code back.
+  const std::string probe = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
+                            " && printf 'POST /date HTTP/1.1\\r\\nHost: x\\r\\nContent-Type: "
+                            "application/x-www-form-urlencoded\\r\\nContent-Length: 9\\r\\nConnection: "
+                            "close\\r\\n\\r\\ntest=test' >&3 && cat <&3 > '" + (dir / "answer").string() + "'; exit 7";
+  const std::string cmd = "DS_SERVER_BIN='" + kServer + "' DS_SERVER_PORT=" + std::to_string(port) +
+                          " XDG_DATA_HOME='" + dir.string() + "' '" + (root / "scripts/with-server").string() +
+                          "' bash -c \"" + probe + "\" >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  const std::string answer = ReadFile(dir / "answer");
+  EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  EXPECT_TRUE(answer.ends_with(LocalMMdd())) << answer;
+  // Gone once the command ended.
+  EXPECT_LT(Connect(port), 0);
+  fs::remove_all(dir);
 }
 
 TEST(Server, BadOptionsExitWithTwoAndSayWhy) {

@@ -116,6 +116,19 @@ TEST(GameServicesAchievements, ThresholdsUnlockOnceReached) {
   f.t.Frames(1);
   EXPECT_TRUE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_1000000_zombies));
   EXPECT_FALSE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_10000000_zombies));
+  const auto rows = GameServices::AchievementRows();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[1].title, "Removed 1,000 zombies");
+  EXPECT_TRUE(rows[1].reached);
+  EXPECT_FALSE(rows[5].reached);  // ten million: nothing reports it
+  EXPECT_EQ(rows[6].title, "Score 100,000");
+  GameServices::AddScore(1234);
+  f.t.Frames(1);
+  const auto boards = GameServices::LeaderboardRows();
+  ASSERT_EQ(boards.size(), 3u);
+  EXPECT_TRUE(boards[0].reached);
+  EXPECT_EQ(boards[0].value, 1234);
+  EXPECT_FALSE(boards[1].reached);
   // Kept in the profile store.
   EXPECT_TRUE(f.t.store.HasKey(std::string(sdk::kAchievementKeyPrefix) + ServiceIds::achievement_removed_1000_zombies));
 }

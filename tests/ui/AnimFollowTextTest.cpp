@@ -26,6 +26,7 @@ TEST(UiAnimator, PlaysTheDefaultClipOnGameTimeAndStopsAtItsEnd) {
     close.scale = {{0, {1, 1}}, {0.2f, {1, 0}}};
     close.alpha = {{0, 1}, {0.2f, 0}};
     close.position = {{0, {0, 0}}, {0.2f, {0, 40}}};
+    close.rotation = {{0, 0}, {0.2f, 90}};
     anim->AddClip(close);
   });
   EXPECT_EQ(anim->defaultClip, "close");
@@ -34,6 +35,7 @@ TEST(UiAnimator, PlaysTheDefaultClipOnGameTimeAndStopsAtItsEnd) {
   e.Seconds(0.1);
   EXPECT_NEAR(panel->localScale.y, 0.5f, 0.1f);
   EXPECT_NEAR(panel->Get<RectTransform>()->alpha, 0.5f, 0.1f);
+  EXPECT_NEAR(EulerFromQuat(panel->localRotation).z, 45.f, 10.f);
   e.engine->time().timeScale = 0;  // a stopped game holds the clip
   e.Seconds(1);
   EXPECT_TRUE(anim->IsPlaying());

@@ -85,6 +85,8 @@ TEST(Button, TopmostElementTakesThePressAndNonTargetsLetItThrough) {
     label.Add<Text>().text = "not a target";
   });
   f.e.Frames(1);
+  EXPECT_TRUE(ui::IsOverControl(f.e.scene(), Vec2(175, 130) * 1.5f));
+  EXPECT_FALSE(ui::IsOverControl(f.e.scene(), Vec2(600, 600) * 1.5f));
   Tap(f.e, Vec2(175, 130) * 1.5f);  // both buttons lie under this point
   Tap(f.e, Vec2(120, 130) * 1.5f);  // only the lower one
   EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Press:2", "Press:1"}));
@@ -141,6 +143,15 @@ TEST(SliderAndSwitch, DragSetsTheValueAndAClickFlipsTheSwitch) {
   EXPECT_TRUE(check->IsShownSelf());
   Tap(f.e, {150, 330});
   EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Value:25", "Value:100", "Flip:1", "Flip:0"}));
+  // Keys: the slider first (it comes first), left lowers it, up moves on to the switch.
+  ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {0, 1}));
+  EXPECT_EQ(f.canvas->Get<Canvas>()->focused(), &slider->node());
+  ui::MoveFocus(f.e.scene(), {-1, 0});
+  EXPECT_NEAR(slider->value(), 0.9f, 1e-5f);
+  ui::MoveFocus(f.e.scene(), {0, 1});
+  EXPECT_EQ(f.canvas->Get<Canvas>()->focused(), &sw->node());
+  EXPECT_TRUE(ui::SubmitFocus(f.e.scene()));
+  EXPECT_TRUE(sw->isOn());
 }
 
 TEST(PointerTarget, TwoFingersOnTwoPadsEachGetTheirOwnDownDragUp) {
@@ -171,6 +182,7 @@ TEST(PointerTarget, TwoFingersOnTwoPadsEachGetTheirOwnDownDragUp) {
     t.phase = ph;
     return t;
   };
+  EXPECT_FALSE(ui::IsOverControl(f.e.scene(), {100, 100}));  // a pad is not a control to click
   Input::SetTouches({touch(3, {1100, 100}, TouchPhase::Began), touch(5, {100, 100}, TouchPhase::Began)});
   f.e.Frames(1);
   EXPECT_TRUE(move->held());

@@ -1,6 +1,10 @@
 #include "app/Setup.h"
+#include "app/setup/Wiring.h"
 #include "content/scenes/Scenes.h"
-#include "level/LevelFiles.h"
+#include "content/scenes/game/LevelWiring.h"
+#include "level/DirectPlay.h"
+#include "menu/DailyReward.h"
+#include "player/Autopilot.h"
 #include "menu/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
@@ -17,11 +21,29 @@ bool SetupGame(AppContext& ctx) {
   InstallNavigation(engine);
   InstallAnimation(engine);
   InstallParticles(engine);
+  ConnectGameParts(ctx.options);
   RegisterScenes(engine);
-  // Straight into a level without the menu: play stage 1, level 1.
-  if (ctx.options.scene == "Game" && MenuState::stageData.empty() && !MenuState::surivalMode) {
+  WireLevelHooks();
+  // The scripted play (--play) brings its own bot; a direct play gets this one.
+  if (ctx.options.autoplay && ctx.options.play.empty()) InstallAutopilot(engine);
+  DailyReward::ConfigureEndpoint(ctx.options.dateEndpoint);
+  MenuState::viewMode = ctx.options.view;
+
+  // Straight into a level without the menu: the play asked for, or stage 1, level 1.
+  const bool direct = !ctx.options.game.empty() || ctx.options.scene == "Game";
+  if (direct) {
     std::string error;
-    if (!SelectStageLevel(1, 1, &error)) Log::Warn("no level to play: ", error);
+    const std::string choice = ctx.options.game.empty() ? "stage:1:1" : ctx.options.game;
+    if (!PrepareDirectPlay(choice, ctx.options.view, &error)) {
+      Log::Error("cannot start ", choice, ": ", error);
+      // A play asked for by name must exist; a bare --scene Game runs on with what it has.
+      if (!ctx.options.game.empty()) {
+        ctx.exitCode = 2;
+        return false;
+      }
+    }
+    ctx.options.scene = "Game";
+    ctx.Report("", [&engine] { return LevelReportJson(CurrentLevelReport(engine)); });
   }
   return true;
 }

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/device/Vibration.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
 
 namespace ds {
@@ -85,17 +87,34 @@ bool SetupWindow(AppContext& ctx) {
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
 
-  ctx.pollEvents = [window] { return window->PumpEvents(); };
-  auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-  ctx.present = [window, last] {
-    window->Swap();
-    const auto budget = std::chrono::duration<double>(kFrameCap);
-    const auto next = *last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
-    if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
-    *last = std::chrono::steady_clock::now();
+  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
+  InitSdlInput();
+  SetRumbleFunction(Rumble);
+  const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
+  ctx.pollEvents = [window] {
+    const bool open = window->PumpEvents();
+    SampleInput();
+    return open;
   };
-  ctx.AtExit([&ctx, &engine, window, renderer, shots]() mutable {
+  // Frames keep to a 1/60 s grid: a frame that ends early waits for its slot, a late one starts
+  // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
+  using Clock = std::chrono::steady_clock;
+  auto slot = std::make_shared<Clock::time_point>(Clock::now());
+  ctx.present = [window, slot] {
+    window->Swap();
+    const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameCap));
+    *slot += budget;
+    const auto now = Clock::now();
+    if (now < *slot)
+      std::this_thread::sleep_until(*slot);
+    else if (now > *slot + budget)
+      *slot = now;
+  };
+  ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
+    RemoveEventListener(inputListener);
+    SetRumbleFunction({});
+    ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;
     engine.RemoveSystem(shots.get());

@@ -477,7 +477,7 @@ void Effects() {
     Canvas c(16, 64);
     c.Each([&](int x, int y, Vec4& p) {
       const float u = std::abs((static_cast<float>(x) + 0.5f) / 8.f - 1.f), v = std::abs((static_cast<float>(y) + 0.5f) / 32.f - 1.f);
-      p = Vec4(1, 0.9f, 0.6f, Clamp01(1.f - u) * Clamp01(1.f - v * v));
+      p = Vec4(1, 0.9f, 0.6f, std::pow(Clamp01(1.f - u), 2.5f) * Clamp01(1.f - v * v));
     });
     c.Register("spark", {false, true, false, 0});
   }

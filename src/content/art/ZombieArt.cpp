@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 
 namespace ds {
 
@@ -348,7 +351,58 @@ void AddClips(ClipPlayer& p, const std::vector<ClipRef>& clips) {
   for (auto& c : clips) p.AddClip(c);
 }
 
+// A 64 × 64 item image: a rounded badge of `base` with a symbol painted by `mark(x, y)` (x and y
+// in [-1, 1]) in `ink`, and a soft dark rim so it reads on the floor.
+template <class Mark>
+std::vector<std::uint8_t> Badge(const Vec4& base, const Vec4& ink, Mark mark) {
+  constexpr int n = 64;
+  std::vector<std::uint8_t> px(static_cast<size_t>(n * n * 4));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / n * 2 - 1, v = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float r = std::sqrt(u * u + v * v);
+      Vec4 c = base * (1.1f - 0.35f * r);
+      if (r > 0.86f) c = base * 0.35f;
+      if (mark(u, v)) c = ink;
+      c.a = r > 0.98f ? 0.f : 1.f;
+      for (int k = 0; k < 4; ++k)
+        px[static_cast<size_t>((y * n + x) * 4 + k)] = static_cast<std::uint8_t>(std::clamp(c[k], 0.f, 1.f) * 255);
+    }
+  return px;
+}
+
+bool Cross(float u, float v, float arm, float width) {
+  return (std::abs(u) < width && std::abs(v) < arm) || (std::abs(v) < width && std::abs(u) < arm);
+}
+
 }  // namespace
+
+void RegisterZombieArt() {
+  static const bool done = [] {
+    const Vec4 white{1, 1, 1, 1};
+    RegisterTexture("item_coin", 64, 64, Badge({0.95f, 0.75f, 0.2f, 1}, {0.6f, 0.4f, 0.05f, 1}, [](float u, float v) {
+      const float r = std::sqrt(u * u + v * v);
+      return (r > 0.5f && r < 0.6f) || (std::abs(u) < 0.09f && std::abs(v) < 0.35f);
+    }));
+    RegisterTexture("item_ammo", 64, 64, Badge({0.3f, 0.35f, 0.25f, 1}, {0.85f, 0.65f, 0.25f, 1}, [](float u, float v) {
+      // Three cartridges standing side by side.
+      for (float cx : {-0.35f, 0.f, 0.35f})
+        if (std::abs(u - cx) < 0.1f && v > -0.45f && v < 0.3f + 0.15f * (1 - std::abs(u - cx) / 0.1f)) return true;
+      return false;
+    }));
+    RegisterTexture("item_heal", 64, 64, Badge(white * 0.92f, {0.85f, 0.1f, 0.1f, 1}, [](float u, float v) {
+      return Cross(u, v, 0.45f, 0.14f);
+    }));
+    RegisterTexture("item_bigheal", 64, 64, Badge({0.8f, 0.1f, 0.12f, 1}, white, [](float u, float v) {
+      return Cross(u, v, 0.6f, 0.2f);
+    }));
+    RegisterTexture("item_heal_fx", 64, 64, Badge({0.25f, 0.85f, 0.35f, 1}, {0.9f, 1, 0.9f, 1}, [](float u, float v) {
+      return Cross(u, v, 0.5f, 0.16f);
+    }));
+    return true;
+  }();
+  (void)done;
+}
 
 const std::vector<ClipRef>& ZombieClips() {
   static const std::vector<ClipRef> clips = MakeZombieClips();

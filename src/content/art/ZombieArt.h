@@ -50,6 +50,10 @@ BossFigure BuildBossFigure(Scene& scene, Node& parent, int kind);
 // "walk", "strike", "skill", "die".
 const std::vector<ClipRef>& BossClips();
 
+// The drop items' images ("item_coin", "item_ammo", "item_heal", "item_bigheal", "item_heal_fx"),
+// painted once per process; plain data headless, uploaded by the renderer when first drawn.
+void RegisterZombieArt();
+
 // The thrower's weapon: child 0 grows with the clip "scale", child 1 spins with "rotation".
 Node& BuildThrownWeapon(Scene& scene, Node& parent);
 

@@ -1,5 +1,7 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/menu/progression/ProgressionPanels.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -10,7 +12,8 @@ void RegisterScenes(Engine& engine) {
   RegisterPlayerTemplates(engine);
   RegisterEffectTemplates(engine);
   engine.RegisterScene(kIntroScene, kIntroIndex, BuildIntroScene);
-  engine.RegisterScene(kMenuScene, kMenuIndex, BuildMenuScene);
+  engine.RegisterScene(kMenuScene, kMenuIndex,
+                       std::vector<SceneStep>{BuildMenuScene, progression::FillProgressionPanels});
   engine.RegisterScene(kGameScene, kGameIndex,
                        std::vector<SceneStep>{BuildGameLook, BuildGameHud, BuildGameWorld, BuildGamePlayer});
 }

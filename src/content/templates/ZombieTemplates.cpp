@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/art/ZombieArt.h"
+#include "content/sound/SoundContent.h"
 #include "content/scenes/Scenes.h"
 #include "enemies/DropItem.h"
 #include "enemies/Enemy.h"
@@ -12,6 +13,7 @@
 #include "enemies/ZombieSounds.h"
 #include "persistence/StoredKeys.h"
 #include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -20,6 +22,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/WorldFollower.h"
 
 namespace ds {
 
@@ -74,9 +79,21 @@ void BuildIce(Node& root) {
 
 void BuildHealthBar(Node& root) {
   root.name = "ZombieHPBar";
-  // A screen-space bar under the HUD: the fill's width is the node's x scale.
+  // A UI bar under the HUD, grown from its left end: the node's x scale is the health left.
+  auto& rt = root.Add<RectTransform>();
+  rt.pivot = {0, 0.5f};
+  rt.sizeDelta = {56, 7};
+  auto& back = root.Add<Image>();
+  back.color = {0.1f, 0.02f, 0.02f, 0.8f};
+  back.raycastTarget = false;
   Node& fill = root.scene().CreateNode("Fill", &root);
-  fill.localScale = {60, 6, 1};
+  auto& frt = fill.Add<RectTransform>();
+  frt.Stretch();
+  auto& red = fill.Add<Image>();
+  red.color = {0.85f, 0.1f, 0.08f, 1};
+  red.raycastTarget = false;
+  // Placed by the enemy's physics step, not every frame on its own.
+  root.Add<WorldFollower>().SetEnabled(false);
 }
 
 void BuildBossArrival(Node& root) {
@@ -165,7 +182,11 @@ void BuildHeal(Node& root) {
 
 void BuildRiseSound(Node& root) {
   root.name = "ZombieRiseSound";
-  root.Add<ZombieSounds>().ZombieRiseSounds = {"rise0", "rise1", "rise2", "rise3"};
+  auto& src = root.Add<AudioSource>();
+  src.positioned = true;
+  auto& sounds = root.Add<ZombieSounds>();
+  sounds.ZombieRiseSounds = sound::ZombieRise();
+  sounds.audioZombie = &src;
 }
 
 // The shared look of every pick-up effect (the healer switches its image).
@@ -185,7 +206,16 @@ void BuildDropItem(Node& root, Engine& engine) {
   body.isKinematic = true;
   body.useGravity = false;
   Node& item = Mesh(root, "Item", "cube", {0, 0.45f, 0}, {0.45f, 0.45f, 0.45f}, {1, 1, 1, 1});
-  item.SetLocalEulerAngles({0, 45, 0});
+  // Turning and bobbing, so a waiting item catches the eye.
+  auto& spin = root.Add<ClipPlayer>();
+  AnimationClip turn("spin", 2.f, WrapMode::Loop);
+  for (int k = 0; k <= 4; ++k) {
+    const float t = 0.5f * static_cast<float>(k);
+    turn.Track("Item").Rot(t, {0, 90.f * static_cast<float>(k), 0}).Pos(t, {0, k % 2 ? 0.6f : 0.45f, 0});
+  }
+  spin.AddClip(std::move(turn));
+  spin.defaultClip = "spin";
+  spin.playAutomatically = true;
   auto& d = root.Add<DropItem>();
   d.item = &item;
   d.effect = engine.templates().Get(kPickup);
@@ -283,6 +313,7 @@ void BuildBoss(Node& root, Engine& engine, int number) {
 }  // namespace
 
 void RegisterZombieTemplates(Engine& engine) {
+  RegisterZombieArt();
   auto& t = engine.templates();
   t.Add(kIce, BuildIce);
   t.Add(kHealthBar, BuildHealthBar);

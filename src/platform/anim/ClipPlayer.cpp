@@ -78,6 +78,11 @@ void ClipPlayer::OnShow() {
   if (playAutomatically) Play();
 }
 
+void ClipPlayer::OnHide() {
+  // Shown again, an automatic clip starts over rather than going on from where it was hidden.
+  if (playAutomatically) Stop();
+}
+
 void ClipPlayer::OnRemove() {
   if (auto* list = scene().FindExt<ClipPlayerList>())
     std::erase_if(list->players, [this](const Weak<ClipPlayer>& w) { return !w || w.Get() == this; });

@@ -24,7 +24,7 @@ class ClipPlayer : public Component {
 
   std::string defaultClip;          // the clip Play() plays
   WrapMode wrapMode = WrapMode::Once;  // used by clips whose own wrap is Default
-  bool playAutomatically = false;   // play the default clip each time the node is shown
+  bool playAutomatically = false;   // play the default clip from its start each time the node is shown
 
   void AddClip(ClipRef clip);
   void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }
@@ -51,6 +51,7 @@ class ClipPlayer : public Component {
 
   void OnCreate() override;
   void OnShow() override;
+  void OnHide() override;
   void OnRemove() override;
 
  private:

@@ -6,6 +6,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Billboards.h"
 
 namespace ds {
 
@@ -124,6 +125,13 @@ std::vector<ParticleSystem*> LiveParticleSystems(Scene& scene) {
 void InstallParticles(Engine& engine) {
   static ParticleSystemRunner runner;
   engine.AddSystem(&runner);
+  // The renderer asks for the live particles every frame it draws (never headless).
+  static const int source = AddBillboardSource([](Scene& scene, std::vector<Billboard>& out) {
+    for (ParticleSystem* s : LiveParticleSystems(scene))
+      for (const ParticleView& v : s->Views())
+        out.push_back(Billboard{v.position, v.size, v.color, s->settings.additive, s->settings.texture, 0});
+  });
+  (void)source;
 }
 
 }  // namespace ds

@@ -164,6 +164,7 @@ std::shared_ptr<Request> PostForm(const std::string& url, const Form& fields, Po
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errbuf);
+  if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "deadstock/" DS_VERSION);
 
   if (curl_multi_add_handle(pool.multi, easy) != CURLM_OK) {
@@ -200,7 +201,10 @@ void CancelAll() {
   pool.multi = nullptr;
 }
 
-void InstallNet(Engine& engine) { engine.AddSystem(&g_system); }
+void InstallNet(Engine& engine) {
+  GlobalInit();  // at start-up, not in the frame of the first post (about a millisecond)
+  engine.AddSystem(&g_system);
+}
 
 void RemoveNet(Engine& engine) {
   engine.RemoveSystem(&g_system);

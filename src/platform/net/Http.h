@@ -3,7 +3,10 @@
 // frame by the engine system that InstallNet adds; a routine waits for an answer with
 //
 //   auto req = net::PostForm(url, {{"test", "test"}});
-//   co_await Until([req] { return req->done; });
+//   co_await Until([&] { return req->done; });
+//
+// Capture by reference in the predicate: g++ 12 destroys a co_await operand's temporary closure
+// twice, so a closure that owns a shared_ptr drops one reference too many.
 //   if (req->ok) use(req->text);
 //
 // Every post has a connect deadline, a total deadline and a cap on the answer's size, so a
@@ -26,6 +29,8 @@ struct PostOptions {
   double connectSeconds = 5;     // reaching the server
   double totalSeconds = 10;      // the whole exchange
   std::size_t maxBytes = 1 << 20;  // the answer's body
+  // https: certificates are always checked; this adds a CA bundle to trust (a private server's).
+  std::string caFile;
 };
 
 // Filled in by the pool; read it on the main thread only.

@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -58,7 +60,18 @@ Ray Camera::ScreenPointToRay(Vec2 pixel, Vec2 screen) const {
 std::optional<Vec2> ProjectWithMainCamera(const Vec3& world) {
   Engine* engine = Engine::Current();
   Scene* scene = engine ? engine->ActiveScene() : nullptr;
-  Camera* cam = scene ? Camera::Main(*scene) : nullptr;
+  if (!scene) return std::nullopt;
+  // Every health bar asks each frame: look the camera up once per frame, not once per bar.
+  static Scene* cachedScene = nullptr;
+  static std::uint64_t cachedFrame = ~std::uint64_t(0);
+  static Weak<Camera> cached;
+  const std::uint64_t frame = engine->time().frameCount;
+  if (scene != cachedScene || frame != cachedFrame || !cached) {
+    cached = Camera::Main(*scene);
+    cachedScene = scene;
+    cachedFrame = frame;
+  }
+  Camera* cam = cached.Get();
   if (!cam) return std::nullopt;
   const Vec3 p = cam->WorldToScreen(world);
   if (p.z <= 0) return std::nullopt;

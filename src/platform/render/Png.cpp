@@ -22,7 +22,7 @@
 
 namespace ds {
 
-bool WritePng(const std::string& path, const PixelImage& image) {
+bool WritePng(const std::string& path, const RgbImage& image) {
   if (image.width < 1 || image.height < 1 ||
       image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
     Log::Error("PNG '", path, "': no picture to write");

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <set>
 #include <unordered_map>
 
@@ -343,7 +345,7 @@ void SetInstanceAttribs(GLintptr offset) {
 
 }  // namespace
 
-Vec3 PixelImage::At(int x, int y) const {
+Vec3 RgbImage::At(int x, int y) const {
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.f;
 }
@@ -833,21 +835,28 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   RunOverlayPasses(scene, w, h);
 }
 
-PixelImage Renderer::Capture() const {
-  PixelImage img;
+RgbImage Renderer::Capture() const {
+  RgbImage img;
   const Impl& m = *impl_;
   if (!m.ok || m.lastW < 1 || m.lastH < 1) return img;
   img.width = m.lastW;
   img.height = m.lastH;
-  std::vector<std::uint8_t> raw(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
+  // RGBA is the read format every GL ES 3 driver must take; the alpha is dropped here.
+  const size_t w = static_cast<size_t>(img.width), h = static_cast<size_t>(img.height);
+  std::vector<std::uint8_t> raw(w * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  img.rgb.resize(raw.size());
-  const size_t row = static_cast<size_t>(img.width) * 3;
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(img.height - 1 - y) * row, row,
-                img.rgb.data() + static_cast<size_t>(y) * row);
+  glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  img.rgb.resize(w * h * 3);
+  for (size_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = raw.data() + (h - 1 - y) * w * 4;  // GL rows start at the bottom
+    std::uint8_t* dst = img.rgb.data() + y * w * 3;
+    for (size_t x = 0; x < w; ++x) {
+      dst[x * 3] = src[x * 4];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
   return img;
 }
 

@@ -30,14 +30,14 @@ struct FrameStats {
 };
 
 // An RGB picture, rows from the top.
-struct PixelImage {
+struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;
   Vec3 At(int x, int y) const;  // 0..1 per channel, (0, 0) top-left
 };
 
-bool WritePng(const std::string& path, const PixelImage& image);
+bool WritePng(const std::string& path, const RgbImage& image);
 
 class Renderer : public EngineSystem {
  public:
@@ -57,7 +57,7 @@ class Renderer : public EngineSystem {
   std::function<Vec2()> targetSize;
 
   // Reads what the last DrawFrame left in the framebuffer (before the swap).
-  PixelImage Capture() const;
+  RgbImage Capture() const;
   const FrameStats& stats() const;
 
  private:

@@ -76,7 +76,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   w->context_ = ctx;
   SDL_GL_MakeCurrent(sw, ctx);
   if (epoxy_gl_version() < 33) return fail("the OpenGL context is older than 3.3");
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);  // not every driver can; the frame cap still holds
+  w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+  if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   g_main = w.get();
   Input::SetScreenSize(w->DrawableSize());
   Log::Info("window ", o.width, "x", o.height, " on ", w->driver_, ", ",

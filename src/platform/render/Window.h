@@ -41,6 +41,7 @@ class Window {
   Vec2 Size() const;          // in window coordinates (what mouse events report)
   Vec2 DrawableSize() const;  // in pixels (what GL draws; larger on hi-dpi screens)
   const std::string& driver() const { return driver_; }
+  bool vsync() const { return vsync_; }  // accepted by the driver (some accept and never wait)
 
  private:
   Window() = default;
@@ -48,6 +49,7 @@ class Window {
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
   bool ownsSdlVideo_ = false;
+  bool vsync_ = false;
   std::string driver_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <set>
 
@@ -142,6 +143,7 @@ void Canvas::RoutePointers() {
     }
     if (it == presses_.end()) {
       if (ending) continue;
+      focus_.Reset();  // a finger took over from the keys
       Press pr;
       pr.last = t.position;
       Node* hitNode = nullptr;
@@ -188,7 +190,119 @@ void Canvas::RoutePointers() {
   }
 }
 
+std::vector<Node*> Canvas::ReachableControls() const {
+  std::vector<Node*> out;
+  const_cast<Node&>(node()).ForEachDescendant([&](Node& n) {
+    if (&n == &node() || !n.IsShown()) return;
+    PointerHandler* h = nullptr;
+    if (auto* b = n.Get<Button>()) h = b;
+    else if (auto* sw = n.Get<Switch>()) h = sw;
+    else if (auto* sl = n.Get<Slider>()) h = sl;
+    if (!h || !h->AcceptsPointer()) return;
+    auto* rt = n.Get<RectTransform>();
+    if (!rt || !rt->laidOut) return;
+    // Reachable when a press at its centre would land on it (nothing modal covers it).
+    if (HandlerAt(CanvasToScreen(rt->canvasRect.Center())) == h) out.push_back(&n);
+  });
+  return out;
+}
+
+bool Canvas::MoveFocus(Vec2 dir) {
+  const std::vector<Node*> controls = ReachableControls();
+  if (controls.empty()) {
+    focus_.Reset();
+    return false;
+  }
+  Node* current = focus_.Get();
+  if (!current || std::find(controls.begin(), controls.end(), current) == controls.end()) {
+    focus_ = controls.front();
+    return true;
+  }
+  if (glm::length(dir) < 1e-6f) return true;
+  const Vec2 d = glm::normalize(dir);
+  // Sideways on a focused slider moves its value a tenth of its range.
+  if (auto* slider = current->Get<Slider>(); slider && std::abs(d.x) > std::abs(d.y)) {
+    float step = (slider->maxValue - slider->minValue) * 0.1f;
+    if (slider->wholeNumbers) step = std::copysign(std::max(1.f, std::round(std::abs(step))), step);
+    slider->SetValue(slider->value() + (d.x > 0 ? step : -step));
+    return true;
+  }
+  const Vec2 from = current->Get<RectTransform>()->canvasRect.Center();
+  Node* best = nullptr;
+  float bestScore = 0;
+  for (Node* c : controls) {
+    if (c == current) continue;
+    const Vec2 delta = c->Get<RectTransform>()->canvasRect.Center() - from;
+    const float along = glm::dot(delta, d);
+    if (along <= 1e-3f) continue;
+    const float across = std::abs(delta.x * d.y - delta.y * d.x);
+    const float score = along + 2 * across;  // prefer what lies straight ahead
+    if (!best || score < bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = best;
+  return true;
+}
+
+bool Canvas::SubmitFocus() {
+  Node* n = focus_.Get();
+  if (!n || !n->IsShown()) return false;
+  if (auto* b = n->Get<Button>()) {
+    b->Click();
+    return true;
+  }
+  if (auto* sw = n->Get<Switch>(); sw && sw->AcceptsPointer()) {
+    sw->Toggle();
+    return true;
+  }
+  return false;
+}
+
 namespace ui {
+
+namespace {
+Canvas* FocusCanvas(Scene& scene) {
+  std::vector<Canvas*> all = scene.FindAll<Canvas>();
+  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
+  for (Canvas* c : all)
+    if (c->interactive && !c->ReachableControls().empty()) return c;
+  return nullptr;
+}
+}  // namespace
+
+bool IsOverControl(Scene& scene, Vec2 screenPx) {
+  std::vector<Canvas*> all = scene.FindAll<Canvas>();
+  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
+  for (Canvas* c : all) {
+    if (!c->interactive || !c->HitTest(screenPx)) continue;
+    PointerHandler* h = c->HandlerAt(screenPx);
+    return h && !dynamic_cast<PointerTarget*>(h);  // the topmost canvas under the point decides
+  }
+  return false;
+}
+
+bool PressButton(Scene& scene, const std::string& path) {
+  Node* n = scene.FindByPath(path);
+  Canvas* canvas = n ? n->GetInParent<Canvas>() : nullptr;
+  Button* b = n ? n->Get<Button>() : nullptr;
+  if (!canvas || !b) return false;
+  const auto reachable = canvas->ReachableControls();
+  if (std::find(reachable.begin(), reachable.end(), n) == reachable.end()) return false;
+  b->Click();
+  return true;
+}
+
+bool MoveFocus(Scene& scene, Vec2 dir) {
+  Canvas* c = FocusCanvas(scene);
+  return c && c->MoveFocus(dir);
+}
+
+bool SubmitFocus(Scene& scene) {
+  Canvas* c = FocusCanvas(scene);
+  return c && c->SubmitFocus();
+}
 
 std::string PathOf(const Node& node) {
   std::string path = node.name;

@@ -42,6 +42,18 @@ class Canvas : public Component {
   // Routes the input's touches (called every frame; tests may call it after setting touches).
   void RoutePointers();
 
+  // Keyboard and gamepad focus: the controls a finger could press right now (shown, enabled,
+  // not covered), the one picked by directions, and pressing it.
+  std::vector<Node*> ReachableControls() const;
+  Node* focused() const { return focus_.Get(); }
+  void SetFocus(Node* control) { focus_ = control; }
+  // Moves the focus to the nearest reachable control in `dir` (y up); with no usable focus, picks
+  // the first reachable control; left and right on a slider change its value by a tenth instead.
+  // False when nothing is reachable.
+  bool MoveFocus(Vec2 dir);
+  // Clicks the focused button or flips the focused switch; false when nothing is focused.
+  bool SubmitFocus();
+
   Vec2 ScreenToCanvas(Vec2 px) const { return scale_ > 0 ? px / scale_ : px; }
   Vec2 CanvasToScreen(Vec2 units) const { return units * scale_; }
   // A node's laid-out rect on the screen, in pixels.
@@ -56,6 +68,7 @@ class Canvas : public Component {
     Vec2 last{0};
   };
   std::map<int, Press> presses_;
+  Weak<Node> focus_;
   float scale_ = 1;
   Vec2 size_{1280, 720};
   Vec2 screen_{1280, 720};
@@ -75,6 +88,19 @@ Vec2 ScreenPosition(const Node& node);
 bool PlaceAtScreen(Node& node, Vec2 px);
 // An element's laid-out size on the screen, in pixels.
 Vec2 ScreenSize(const Node& node);
+
+// Focus on the topmost canvas of the scene that has a reachable control (for the input backend:
+// arrows / d-pad move, Enter / the gamepad's A presses).
+bool MoveFocus(Scene& scene, Vec2 dir);
+bool SubmitFocus(Scene& scene);
+
+// True when a press at this screen point would work a button, slider or switch of any canvas of
+// the scene (pads do not count): the desktop mapping does not fire through a click on the HUD.
+bool IsOverControl(Scene& scene, Vec2 screenPx);
+
+// Clicks the button at `path` (from the scene root) as a finger would: only when it is reachable
+// (shown, interactable, not covered). For bots and scripted runs.
+bool PressButton(Scene& scene, const std::string& path);
 
 // Builders for scene content.
 struct RectSpec {

@@ -74,6 +74,7 @@ FontLibrary::~FontLibrary() {
     if (f.face) FT_Done_Face(f.face);
   if (impl_->ft) FT_Done_FreeType(impl_->ft);
   delete impl_;
+  FcFini();  // fontconfig's own tables; nothing looks fonts up after the library goes
 }
 
 void FontLibrary::Init() {

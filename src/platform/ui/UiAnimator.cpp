@@ -32,6 +32,7 @@ float UiClip::Length() const {
   for (auto& k : position) l = std::max(l, k.time);
   for (auto& k : scale) l = std::max(l, k.time);
   for (auto& k : alpha) l = std::max(l, k.time);
+  for (auto& k : rotation) l = std::max(l, k.time);
   return l;
 }
 
@@ -40,6 +41,7 @@ void UiAnimator::AddClip(UiClip clip) {
   std::sort(clip.position.begin(), clip.position.end(), byTime);
   std::sort(clip.scale.begin(), clip.scale.end(), byTime);
   std::sort(clip.alpha.begin(), clip.alpha.end(), byTime);
+  std::sort(clip.rotation.begin(), clip.rotation.end(), byTime);
   if (defaultClip.empty()) defaultClip = clip.name;
   clips_[clip.name] = std::move(clip);
 }
@@ -72,6 +74,7 @@ void UiAnimator::Sample(const std::string& name, float t) {
     node().localScale.y = s.y;
   }
   if (!c.alpha.empty() && rt) rt->alpha = SampleKeys<UiKey1, float>(c.alpha, t);
+  if (!c.rotation.empty()) node().localRotation = QuatFromEuler({0, 0, SampleKeys<UiKey1, float>(c.rotation, t)});
 }
 
 void UiAnimator::OnFrame() {

@@ -26,6 +26,7 @@ struct UiClip {
   std::vector<UiKey2> position;  // anchored position
   std::vector<UiKey2> scale;
   std::vector<UiKey1> alpha;
+  std::vector<UiKey1> rotation;  // degrees about the view axis, counter-clockwise (drawing only)
   float Length() const;
 };
 

@@ -150,8 +150,22 @@ class Batch {
       alphaOnly_ = alphaOnly;
     }
   }
-  void Quad(const Vec2 p[4], Vec2 uvMin, Vec2 uvMax, const Vec4& c) {
-    // p: bottom-left, bottom-right, top-right, top-left; texture rows run top-down.
+  // A turn about a pivot (pixels) for what follows: an element's own rotation.
+  void SetTurn(float degrees, Vec2 pivot) {
+    const float r = glm::radians(degrees);
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    pivot_ = pivot;
+    turned_ = degrees != 0;
+  }
+  Vec2 Turn(Vec2 p) const {
+    if (!turned_) return p;
+    const Vec2 d = p - pivot_;
+    return pivot_ + Vec2(d.x * cos_ - d.y * sin_, d.x * sin_ + d.y * cos_);
+  }
+  void Quad(const Vec2 q[4], Vec2 uvMin, Vec2 uvMax, const Vec4& c) {
+    // q: bottom-left, bottom-right, top-right, top-left; texture rows run top-down.
+    const Vec2 p[4] = {Turn(q[0]), Turn(q[1]), Turn(q[2]), Turn(q[3])};
     const Vertex bl{p[0].x, p[0].y, uvMin.x, uvMax.y, c.r, c.g, c.b, c.a};
     const Vertex br{p[1].x, p[1].y, uvMax.x, uvMax.y, c.r, c.g, c.b, c.a};
     const Vertex tr{p[2].x, p[2].y, uvMax.x, uvMin.y, c.r, c.g, c.b, c.a};
@@ -174,6 +188,9 @@ class Batch {
 
  private:
   std::vector<Vertex> verts_;
+  float cos_ = 1, sin_ = 0;
+  Vec2 pivot_{0};
+  bool turned_ = false;
   GLuint tex_ = 0;
   bool alphaOnly_ = false;
 };
@@ -231,7 +248,9 @@ void DrawImage(Batch& batch, const Image& img, const UiRect& r, float pxPerUnit,
       batch.Rect({xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]}, {us[xi + 1], vs[yi]}, c);
 }
 
-void DrawText(Batch& batch, const Text& text, const UiRect& r, float pxPerUnit, float alpha) {
+// Texts are laid out at the canvas's own scale and then carried through the element's scales, so a
+// panel that animates its scale does not rasterise its glyphs at a new size every frame.
+void DrawText(Batch& batch, const Text& text, const RectTransform& rt, float scale, float alpha) {
   if (text.text.empty()) return;
   TextStyle st;
   st.fontSize = text.fontSize;
@@ -240,18 +259,23 @@ void DrawText(Batch& batch, const Text& text, const UiRect& r, float pxPerUnit, 
   st.lineSpacing = text.lineSpacing;
   st.italic = text.italic;
   st.wrap = text.wrap;
-  const TextLayout lay = LayoutText(text.text, st, r, pxPerUnit);
+  const UiRect local{rt.localRect.min * scale, rt.localRect.max * scale};
+  const TextLayout lay = LayoutText(text.text, st, local, scale);
+  const UiTransform& m = rt.toCanvas;
+  if (m.scale.x == 0 || m.scale.y == 0) return;
+  auto place = [&](Vec2 p) { return m.Apply(p / scale) * scale; };
   auto emit = [&](Vec2 offset, Vec4 c) {
     for (const GlyphQuad& q : lay.quads) {
       batch.Use(PageTexture(q.page), true);
-      const Vec2 p[4] = {q.corner[0] + offset, q.corner[1] + offset, q.corner[2] + offset, q.corner[3] + offset};
+      const Vec2 p[4] = {place(q.corner[0]) + offset, place(q.corner[1]) + offset, place(q.corner[2]) + offset,
+                         place(q.corner[3]) + offset};
       batch.Quad(p, q.uvMin, q.uvMax, c);
     }
   };
   if (text.shadow) {
     Vec4 sc = text.shadowColor;
     sc.a *= alpha * text.color.a;
-    const float o = std::max(1.f, 0.08f * static_cast<float>(text.fontSize) * pxPerUnit * 0.25f);
+    const float o = std::max(1.f, 0.02f * static_cast<float>(text.fontSize) * scale * std::abs(m.scale.y));
     if (sc.a > 0.001f) emit({o, -o}, sc);
   }
   Vec4 c = text.color;
@@ -276,6 +300,20 @@ void ApplyClip(Batch& batch, const Clip& clip) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
+// The keyboard and gamepad focus: a bright frame around the control.
+void DrawFocusFrame(Batch& batch, const UiRect& r, float pxPerUnit) {
+  batch.Use(g_gpu.white, false);
+  const float t = std::max(2.f, 4.f * pxPerUnit), o = t;
+  const Vec4 c{1, 1, 1, 1};
+  const Vec2 a = r.min - Vec2(o), b = r.max + Vec2(o);
+  batch.Rect(a, {b.x, a.y + t}, {0, 0}, {1, 1}, c);
+  batch.Rect({a.x, b.y - t}, b, {0, 0}, {1, 1}, c);
+  batch.Rect({a.x, a.y + t}, {a.x + t, b.y - t}, {0, 0}, {1, 1}, c);
+  batch.Rect({b.x - t, a.y + t}, {b.x, b.y - t}, {0, 0}, {1, 1}, c);
+}
+
+const Node* g_focus = nullptr;  // the focused control of the canvas being drawn
+
 void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (!n.IsShownSelf()) return;
   Clip inner = clip;
@@ -283,11 +321,17 @@ void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (rt && rt->laidOut) {
     const UiRect px{rt->canvasRect.min * scale, rt->canvasRect.max * scale};
     const float pxPerUnit = scale * std::abs(rt->toCanvas.scale.y);
+    // Drawn turned by the node's own z rotation (counter-clockwise), about its pivot; layout and
+    // hit tests stay upright.
+    const float turn = EulerFromQuat(n.localRotation).z;
+    batch.SetTurn(turn, px.min + px.Size() * rt->pivot);
     for (auto& c : n.Components()) {
       if (!c->enabled()) continue;
       if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
-      else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, px, pxPerUnit, rt->canvasAlpha);
+      else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, *rt, scale, rt->canvasAlpha);
     }
+    batch.SetTurn(0, Vec2(0));
+    if (&n == g_focus) DrawFocusFrame(batch, px, pxPerUnit);
     if (auto* mask = n.Get<RectMask>(); mask && mask->enabled()) {
       inner.px = clip.on ? UiRect{glm::max(clip.px.min, px.min), glm::min(clip.px.max, px.max)} : px;
       inner.px.max = glm::max(inner.px.max, inner.px.min);
@@ -327,6 +371,7 @@ void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
   for (Canvas* c : canvases) {
     c->Layout(Vec2(static_cast<float>(widthPx), static_cast<float>(heightPx)));
     const Node& root = c->node();
+    g_focus = c->focused();
     for (size_t i = 0; i < root.ChildCount(); ++i) DrawNode(batch, *root.Child(i), c->scaleFactor(), Clip{});
   }
   batch.Flush();

@@ -5,6 +5,7 @@
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
 #include "hud/Notice.h"
+#include "hud/PadFrame.h"
 #include "hud/PauseMessageFace.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Scene.h"
@@ -102,18 +103,21 @@ void BuildGameHud(Scene& scene) {
   Node& damage = MakeFill(scene, canvas, "DamageEffect");
   gui.DamageEffects.push_back(&b.Img(damage, art::kVignette, {1, 1, 1, 0}));
 
-  // The two pads: the move pad bottom-left, the aim pad bottom-right.
-  Node& pads = MakeFill(scene, canvas, "Joystick");
-  auto pad = [&](const char* name, Vec2 anchor, Vec2 pos) -> Node& {
-    Node& p = MakeRect(scene, pads, name, At(anchor, pos, {280, 280}));
+  // The two pads: the move pad bottom-left, the aim pad bottom-right, on the squares where the pad
+  // controller takes their touches. Hidden pads take no touches.
+  Node& pads = MakeFill(scene, canvas, "Pads");
+  auto pad = [&](const char* name, bool right) -> Node& {
+    Node& p = MakeRect(scene, pads, name, At({right ? 1.f : 0.f, 0}, {0, 0}, {302, 302}, {right ? 1.f : 0.f, 0}));
     b.Img(p, art::kPadRing, Vec4(1), true);
     p.Add<PointerTarget>();
+    p.Add<PadFrame>().rightSide = right;
+    p.Get<PadFrame>()->Place();
     Node& knob = MakeRect(scene, p, "Knob", At({0.5f, 0.5f}, {0, 0}, {120, 120}));
     b.Img(knob, art::kPadKnob);
     return p;
   };
-  gui.Joystic[0] = &pad("MovePad", {0, 0}, {190, 190});
-  gui.Joystic[1] = &pad("AimPad", {1, 0}, {-190, 190});
+  gui.Joystic[0] = &pad("Move", false);
+  gui.Joystic[1] = &pad("Aim", true);
 
   // Health, top-left; it shakes when hurt.
   Node& health = MakeRect(scene, canvas, "HealthBar", At({0, 1}, {24, -24}, {380, 64}, {0, 1}));
@@ -160,10 +164,18 @@ void BuildGameHud(Scene& scene) {
   Node& pause = b.IconButton(canvas, "Button Pause", At({1, 1}, {-24, -24}, {88, 88}, {1, 1}), art::kIconPause);
   pause.Get<Button>()->Bind(&canvas, "GamePause", 0);
 
-  // Grenade and medical kit, left of the aim pad.
-  Node& grenade = b.IconButton(canvas, "Button Grenade", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
+  // Grenade and medical kit, left of the aim pad; a press goes to the soldier's "Grenade" and
+  // "Medical" (found when pressed: the soldier is built after the HUD).
+  auto toSoldier = [&scene](const char* op) {
+    return [&scene, op](int) {
+      if (Node* p = scene.FindWithTag("Player")) p->Send(op);
+    };
+  };
+  Node& grenade = b.IconButton(canvas, "GrenadeButton", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
+  grenade.Get<Button>()->onClick = toSoldier("Grenade");
   b.Txt(grenade, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
-  Node& medical = b.IconButton(canvas, "Button Medical", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
+  Node& medical = b.IconButton(canvas, "MedicalButton", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
+  medical.Get<Button>()->onClick = toSoldier("Medical");
   b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
 
   // The wave banner slides down into a window under the top row, which clips it while it rests.
@@ -187,7 +199,11 @@ void BuildGameHud(Scene& scene) {
   UiClip beat;
   beat.name = "pulse";
   beat.loop = true;
-  beat.scale = {{0, {0.9f, 0.9f}}, {0.8f, {1.1f, 1.1f}}, {1.6f, {0.9f, 0.9f}}};
+  beat.length = 6.4f;
+  beat.scale = {{0, {0.9f, 0.9f}}, {0.8f, {1.1f, 1.1f}}, {1.6f, {0.9f, 0.9f}}, {2.4f, {1.1f, 1.1f}},
+                {3.2f, {0.9f, 0.9f}}, {4.0f, {1.1f, 1.1f}}, {4.8f, {0.9f, 0.9f}}, {5.6f, {1.1f, 1.1f}},
+                {6.4f, {0.9f, 0.9f}}};
+  beat.rotation = {{0, 0}, {6.4f, 60}};  // the rays repeat every 30 degrees
   pulse.AddClip(beat);
   pulse.playOnShow = true;
   wheel.Hide();

@@ -2,10 +2,10 @@
 // hud_*.png into the working directory for a look.
 #include <gtest/gtest.h>
 
-#include "HudFixture.h"
+#include "hud/HudFixture.h"
 #include "hud/Notice.h"
 #include "platform/render/Overlay.h"
-#include "ui/GlContext.h"
+#include "uidraw/GlContext.h"
 
 namespace ds {
 namespace {
@@ -52,6 +52,7 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
     EXPECT_LT(red.g, 90.f);
     f.gui->GamePause(0);
     f.e.Seconds(0.7);  // the game stops 0.6 s after the window opens
+    ui::MoveFocus(f.e.scene(), {1, 0});  // as the arrow keys would
     draw("pause");
     f.gui->GamePause(2);
     f.spawner.stageClear.Raise(1);

@@ -1,14 +1,14 @@
 // Draws a canvas into an offscreen GL context and reads the pixels back.
 #include <gtest/gtest.h>
 
-#include "ui/GlContext.h"
+#include "uidraw/GlContext.h"
 #include "platform/core/Core.h"
 #include "platform/render/Overlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiRenderer.h"
-#include "UiTestUtil.h"
+#include "ui/UiTestUtil.h"
 
 namespace ds {
 namespace {

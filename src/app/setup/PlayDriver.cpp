@@ -1,0 +1,266 @@
+#include "app/setup/PlayDriver.h"
+
+#include <cmath>
+
+#include "level/DirectPlay.h"
+#include "level/LevelFiles.h"
+#include "menu/CountChance.h"
+#include "menu/MenuManager.h"
+#include "menu/MenuState.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
+
+namespace ds {
+namespace {
+constexpr int kFinger = 7;      // the driver's pointer
+constexpr int kMoveFinger = 8;  // the bot's fingers on the two pads
+constexpr int kAimFinger = 9;
+constexpr int kPause = 12;      // frames between presses, as a quick player would leave them
+
+bool Usable(Node* n) {
+  if (!n || !n->IsShown()) return false;
+  Button* b = n->Get<Button>();
+  return !b || (b->interactable && b->enabled());
+}
+}  // namespace
+
+PlayDriver::PlayDriver(std::string choice, bool autoplay, bool untilMenu)
+    : choice_(std::move(choice)), autoplay_(autoplay), untilMenu_(untilMenu) {
+  order = 50;  // after the input backends: its touches are the ones the frame sees
+}
+
+bool PlayDriver::Tap(Scene& scene, const std::string& path) {
+  Node* n = scene.FindByPath(path);
+  Canvas* c = scene.Find<Canvas>();
+  if (!Usable(n) || !c) return false;
+  c->Layout();
+  tapAt_ = c->ScreenRect(*n).Center();
+  Input::SetTouches({Touch{kFinger, tapAt_, Vec2(0), TouchPhase::Began}});
+  tapDown_ = true;
+  wait_ = kPause;
+  return true;
+}
+
+void PlayDriver::ReleaseTap() {
+  Input::SetTouches({Touch{kFinger, tapAt_, Vec2(0), TouchPhase::Ended}});
+  tapDown_ = false;
+}
+
+void PlayDriver::Fail(Scene& scene, const std::string& why, const std::string& res) {
+  Log::Error("play: ", why);
+  error = why;
+  result = res;
+  phase_ = Phase::Done;
+  finished = true;
+  scene.engine().Quit();
+}
+
+void PlayDriver::FrameStart(Scene& scene, Time&) {
+  if (phase_ == Phase::Done) return;
+  const std::string name = scene.name();
+  if (name != lastScene_) {
+    // A scene that has just come in: the menu has not read the reward code yet.
+    if (name == "Menu" && lastScene_ == "Game") {
+      reward = MenuState::tempCG;
+      phase_ = Phase::Back;
+      menuFrames_ = 0;
+    }
+    if (name == "Game") phase_ = Phase::Game;
+    lastScene_ = name;
+    step_ = 0;
+    wait_ = kPause;
+    botTouching_ = false;
+  }
+  if (tapDown_) {
+    ReleaseTap();
+    return;
+  }
+  if (!botTouching_) Input::SetTouches({});
+  if (wait_ > 0) {
+    --wait_;
+    return;
+  }
+  switch (phase_) {
+    case Phase::Intro:
+      if (name == "Menu") {
+        phase_ = Phase::Menu;
+      } else if (name == "Intro") {
+        if (!Tap(scene, "Canvas/Buttons Returning/Button Continue")) Tap(scene, "Canvas/Buttons New/Button Start");
+        wait_ = 30;
+      }
+      break;
+    case Phase::Menu:
+      MenuStep(scene);
+      break;
+    case Phase::Game:
+      GameStep(scene);
+      break;
+    case Phase::Back:
+      if (MenuManager* m = MenuManager::instance.Get()) {
+        // The pocket load runs 0.1 s after the menu starts; give it a little more.
+        if (++menuFrames_ >= 15) {
+          gold = m->Gold();
+          if (untilMenu_) {
+            phase_ = Phase::Done;
+            finished = true;
+            scene.engine().Quit();
+          }
+        }
+      }
+      break;
+    case Phase::Done:
+      break;
+  }
+}
+
+void PlayDriver::MenuStep(Scene& scene) {
+  if (!MenuManager::instance) return;
+  if (step_ == 0 && CountChance::countMin <= 0) return Fail(scene, "no key left to start a play", "nokey");
+  const std::string main = "Canvas/1_Main/";
+  if (choice_ == "survival") {
+    if (step_ == 0 && Tap(scene, main + "Button Survival")) step_ = 1;
+    else if (step_ == 1 && Tap(scene, "Canvas/MessageWin/Face4/Button Yes")) step_ = 2;
+    else if (step_ == 2 && !MenuManager::instance->FadeStarted()) Fail(scene, "survival refused: not enough gold", "refused");
+    return;
+  }
+  if (choice_.rfind("stage:", 0) == 0) {
+    const auto c = choice_.find(':', 6);
+    const int s = std::atoi(choice_.substr(6, c - 6).c_str());
+    const int l = std::atoi(choice_.substr(c + 1).c_str());
+    const std::string panel = "Canvas/3_Main_Play/";
+    switch (step_) {
+      case 0:
+        if (Tap(scene, main + "Button Play")) step_ = 1;
+        break;
+      case 1:
+        if (Tap(scene, panel + "Button Stage" + std::to_string(s))) step_ = 2;
+        break;
+      case 2:
+        if (Tap(scene, panel + "Levels/Button Lv" + std::to_string(l - 1)))
+          step_ = 3;
+        else
+          Fail(scene, "stage " + std::to_string(s) + " level " + std::to_string(l) + " is not open yet", "locked");
+        break;
+      case 3:
+        if (Tap(scene, panel + "Button Start")) step_ = 4;
+        else Fail(scene, "the stage panel's play button did not take the press", "refused");
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // request:N
+  const int n = std::atoi(choice_.substr(8).c_str());
+  const std::string board = "Canvas/4_QuestBoard/";
+  switch (step_) {
+    case 0:
+      if (Tap(scene, main + "Button Quest")) step_ = 1;
+      break;
+    case 1:
+      // The board's cards are "Card N" when the board has them; without them the card is
+      // chosen as the board would choose it.
+      if (!Tap(scene, board + "Card " + std::to_string(n))) {
+        Log::Info("play: the request board has no card buttons; choosing card ", n, " directly");
+        MenuState::requestMode = true;
+        MenuState::requestNowNumber = n;
+      }
+      step_ = 2;
+      break;
+    case 2:
+      if (Tap(scene, board + "Button Start")) step_ = 3;
+      break;
+    case 3:
+      if (!MenuManager::instance->FadeStarted()) Fail(scene, "the request play was refused", "refused");
+      step_ = 4;
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayDriver::GameStep(Scene& scene) {
+  const LevelReport r = CurrentLevelReport(scene.engine());
+  score = r.score;
+  kills = r.kills;
+  coins = r.coins;
+  playTime = r.playTime;
+  if (r.result != "running") result = r.result;
+  Node* over = scene.FindByPath("Canvas/GameOverUI");
+  if (!over || !over->IsShown()) {
+    if (autoplay_) Bot(scene);
+    return;
+  }
+  if (botTouching_) {
+    botTouching_ = false;
+    Input::SetTouches({});
+    wait_ = kPause;
+    return;
+  }
+  // The end screen: open the hidden item box when it offers itself, then go back to the menu.
+  Node* box = scene.FindByPath("Canvas/ItemBox");
+  if (box && box->IsShown()) {
+    if (!Tap(scene, "Canvas/ItemBox/Boxes/Box 1")) Tap(scene, "Canvas/ItemBox/Button Close");
+    wait_ = 60;
+    return;
+  }
+  Tap(scene, "Canvas/GameOverUI/Button Menu");
+  wait_ = 60;
+}
+
+// Aims at the nearest zombie and fires, keeps its distance, and circles.
+void PlayDriver::Bot(Scene& scene) {
+  const Input::PadLayout* pads = Input::Pads();
+  Node* player = scene.FindWithTag("Player");
+  if (!pads || !player) return;
+  const Vec3 me = player->Position();
+  Node* nearest = nullptr;
+  float best = 1e9f;
+  for (Node* z : scene.FindAllWithTag("enemy")) {
+    const Vec3 d = z->Position() - me;
+    const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+    if (dist < best) {
+      best = dist;
+      nearest = z;
+    }
+  }
+  const float moveR = (pads->move.max.x - pads->move.min.x) * 0.45f;
+  const float aimR = (pads->aim.max.x - pads->aim.min.x) * 0.45f;
+  std::vector<Touch> touches;
+  const TouchPhase phase = botTouching_ ? TouchPhase::Moved : TouchPhase::Began;
+  Vec2 move{0}, aim{0};
+  strafeTimer_ += 1.0 / 60.0;
+  if (strafeTimer_ > 3) {
+    strafeTimer_ = 0;
+    strafe_ = -strafe_;
+  }
+  if (nearest) {
+    const Vec3 d = nearest->Position() - me;
+    Vec2 to{d.x, d.z};
+    const float len = std::sqrt(to.x * to.x + to.y * to.y);
+    if (len > 0.001f) to = to / len;
+    aim = to;
+    const Vec2 side{-to.y * strafe_, to.x * strafe_};
+    if (best < 4)
+      move = side * 0.5f - to;  // back off
+    else if (best > 9)
+      move = to * 0.7f + side * 0.3f;
+    else
+      move = side;
+  } else {
+    move = {std::cos(static_cast<float>(strafeTimer_)) * strafe_, std::sin(static_cast<float>(strafeTimer_))};
+  }
+  const float ml = std::sqrt(move.x * move.x + move.y * move.y);
+  if (ml > 0.001f) move = move / ml;
+  Touch m{kMoveFinger, pads->move.Center() + move * moveR, Vec2(0), phase, 0};
+  touches.push_back(m);
+  if (nearest) touches.push_back(Touch{kAimFinger, pads->aim.Center() + aim * aimR, Vec2(0), phase, 1});
+  Input::SetTouches(touches);
+  botTouching_ = true;
+}
+
+}  // namespace ds
