@@ -55,11 +55,17 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   auto* pads = scene.Find<JoystickCtrl>();
   Node* playerNode = pads && pads->_playerMove ? pads->_playerMove.Get() : nullptr;
   Player* player = playerNode ? playerNode->Get<Player>() : nullptr;
+  // Outside play (menus, the pause, the end screen) the bot keeps its hands off: other input
+  // (a player, a scripted menu run) owns the touches there. Leaving play lets its sticks go once.
   if (!player || player->IsDead() || time.timeScale == 0 || !InputTouch::inputState) {
-    Sticks(Vec2(0), Vec2(0));
-    DesktopInput::Sample();
+    if (driving_) {
+      driving_ = false;
+      Sticks(Vec2(0), Vec2(0));
+      DesktopInput::Sample();
+    }
     return;
   }
+  driving_ = true;
   const Vec3 me = playerNode->Position();
   // Sight lines from the muzzle: what blocks a bullet blocks the bot's aim.
   auto* gunCtl = playerNode->Get<GunController>();

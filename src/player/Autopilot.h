@@ -30,6 +30,7 @@ class Autopilot : public EngineSystem {
   int kitsUsed = 0;
 
  private:
+  bool driving_ = false;  // it set the sticks last frame
   double nextTap_ = 0;
   double nextGrenade_ = 0;
   bool tapReleased_ = false;

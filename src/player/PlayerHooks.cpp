@@ -1,6 +1,8 @@
 #include "player/PlayerHooks.h"
 
+#include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
+#include "platform/ui/Graphic.h"
 
 namespace ds {
 
@@ -14,6 +16,13 @@ std::function<bool()> PlayerHooks::levelStopped;
 std::function<void(Node&, const std::string&, float)> PlayerHooks::playAnim;
 std::function<std::optional<Vec2>(Vec3)> PlayerHooks::worldToScreen;
 std::function<void(Node&, Vec2)> PlayerHooks::placeKnob;
+
+void PlayerHooks::SetText(Node* node, const std::string& text) {
+  if (!node || !setText) return;
+  Text* t = node->Get<Text>();
+  if (!t) t = node->GetInChildren<Text>(true);
+  setText(t ? t->node() : *node, text);
+}
 
 namespace {
 // Tests install their own; a reset takes them all away.

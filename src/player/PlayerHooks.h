@@ -24,7 +24,7 @@ struct PlayerHooks {
   static std::function<bool()> shakeOn;
   // Utility.DecDa; unset: the stored text is taken as it is.
   static std::function<std::string(const std::string&)> decode;
-  // Writes a text into the text element on `node`, or into the first one below it.
+  // Writes a text into the text element on `node` (SetText below finds that node).
   static std::function<void(Node& node, const std::string& text)> setText;
   // GameUI.playStopState: the level has ended; unset: false.
   static std::function<bool()> levelStopped;
@@ -43,7 +43,8 @@ struct PlayerHooks {
   static void Vibrate(int ms) { if (vibrate) vibrate(ms); }
   static bool ShakeOn() { return shakeOn ? shakeOn() : true; }
   static std::string Decode(const std::string& s) { return decode ? decode(s) : s; }
-  static void SetText(Node* node, const std::string& text) { if (node && setText) setText(*node, text); }
+  // The text element on `node` or the first one below it (a button's count, the ammo line).
+  static void SetText(Node* node, const std::string& text);
   static bool LevelStopped() { return levelStopped ? levelStopped() : false; }
   static void PlayAnim(Node* figure, const std::string& clip, float speed) {
     if (figure && playAnim) playAnim(*figure, clip, speed);

@@ -3,6 +3,7 @@
 #include "menu/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Graphic.h"
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
@@ -132,6 +133,14 @@ TEST(Player, HealthTextShowsTenTimesTheWholeHealth) {
   r.p->TakeDamage(1);
   r.p->HitDamageEff({0, 0, 1});
   EXPECT_EQ(r.texts[r.healthText], "0");
+}
+
+TEST(Player, TextsGoToTheTextElementBelowAButton) {
+  SoldierRig r;
+  Node& count = r.t.scene().CreateNode("Count", r.grenadeUI);
+  count.Add<Text>();
+  PlayerHooks::SetText(r.grenadeUI, "4");
+  EXPECT_EQ(r.texts[&count], "4");
 }
 
 TEST(Player, DeathClearsThePendingRewardAndPlaysItsSound) {
