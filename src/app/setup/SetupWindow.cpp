@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "platform/device/Vibration.h"
+#include "platform/input/GamepadFlag.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
 
@@ -90,6 +91,7 @@ bool SetupWindow(AppContext& ctx) {
   // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
   InitSdlInput();
   SetRumbleFunction(Rumble);
+  SetGamepadUseListener(Input::SetGamepadActive);  // the HUD hides the pads while a gamepad plays
   const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
   ctx.pollEvents = [window] {
     const bool open = window->PumpEvents();
@@ -114,6 +116,7 @@ bool SetupWindow(AppContext& ctx) {
     shots->Finish(engine.ActiveScene());
     RemoveEventListener(inputListener);
     SetRumbleFunction({});
+    SetGamepadUseListener({});
     ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;

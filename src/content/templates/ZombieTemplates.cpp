@@ -7,6 +7,7 @@
 #include "content/sound/SoundContent.h"
 #include "content/scenes/Scenes.h"
 #include "enemies/DropItem.h"
+#include "player/Layers.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyAnimation.h"
 #include "enemies/EnemyBoss.h"
@@ -197,6 +198,7 @@ std::shared_ptr<SharedMaterial> PickupMaterial() {
 
 void BuildDropItem(Node& root, Engine& engine) {
   root.name = kDropItem;
+  root.layer = layers::kPickup;  // shots fly through items waiting on the floor
   auto& trigger = root.Add<SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 0.7f;
