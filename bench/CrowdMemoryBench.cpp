@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   int most = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-    if (Node* p = engine.ActiveScene()->FindWithTag("Player"))
+    if (Node* p = engine.ActiveScene()->FindTagged("Player"))
       if (auto* le = p->GetInChildren<LivingEntity>(true)) le->health = 1e6f;
     spawner->spawnTime = 0.02f;  // survival sets each spawn's pace from this
     engine.RunFrames(1);

@@ -16,7 +16,7 @@ namespace ds {
 float EffectLifetime(Node& effect);  // Enemy.cpp
 
 void DropItem::OnStart() {
-  player = scene().FindWithTag("Player");
+  player = scene().FindTagged("Player");
   if (Random::Range(0, 200) >= 100) {
     StartRoutine(Destroy(0));
     return;
@@ -64,7 +64,7 @@ void DropItem::Consume() {
   StartRoutine(Destroy(0));
 }
 
-void DropItem::OnTriggerEnter(Collider& other) {
+void DropItem::OnTriggerEntry(Collider& other) {
   // Both a player and a zombie may enter in one step; the first one takes it.
   if (consumed_ || node().IsRemoving()) return;
   Node& n = other.node();

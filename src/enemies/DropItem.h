@@ -29,7 +29,7 @@ class DropItem : public Component, public TriggerListener {
   int getItem = 0;
 
   void OnStart() override;
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEntry(Collider& other) override;
   void ChangeMat();
   Routine Destroy(int now);
 

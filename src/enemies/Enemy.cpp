@@ -52,7 +52,7 @@ void Enemy::OnCreate() {
   pathfinder = Get<NavAgent>();
   if (Node* c0 = node().Child(0))
     if (Node* c00 = c0->Child(0)) enemyAnimation = c00->Get<EnemyAnimation>();
-  if (Node* p = scene().FindWithTag("Player")) {
+  if (Node* p = scene().FindTagged("Player")) {
     player = p;
     hasTarget = true;
     target = p;

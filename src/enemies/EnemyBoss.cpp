@@ -45,7 +45,7 @@ void EnemyBoss::OnCreate() {
   pathfinder = Get<NavAgent>();
   // The figure's own clip player is the one with "walk"; the weapons carry their own.
   clips_ = PlayerWithClip(node(), "walk");
-  if (Node* p = scene().FindWithTag("Player")) {
+  if (Node* p = scene().FindTagged("Player")) {
     player = p;
     target = p;
     hasTarget = true;

@@ -59,7 +59,7 @@ void AudioManager::OnStart() {
   if (!playT) FindPlayer();
 }
 
-void AudioManager::FindPlayer() { playT = scene().FindWithTag("Player"); }
+void AudioManager::FindPlayer() { playT = scene().FindTagged("Player"); }
 
 void AudioManager::OnFixedStep() {
   if (playT && audioListener) {

@@ -20,7 +20,7 @@
 #include "platform/input/GamepadFlag.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 
@@ -162,7 +162,7 @@ void GameUI::OnStart() {
   MenuState::nowScene = 2;
   engine().time().timeScale = 1;
 
-  if (Node* p = scene().FindWithTag("Player")) {
+  if (Node* p = scene().FindTagged("Player")) {
     playerNode_ = p;
     if (!player) player = p->Get<LivingEntity>();
   }
@@ -263,7 +263,7 @@ Routine GameUI::AnimateNewWaveBanner() {
       if (time().time > endDelayTime) dir = -1;
     }
     if (Node* b = newWaveBanner.Get())
-      if (auto* rt = b->Get<RectTransform>()) rt->SetAnchoredPosition({0, -Lerp(120, 250, percent)});
+      if (auto* rt = b->Get<RectLayout>()) rt->SetAnchoredPosition({0, -Lerp(120, 250, percent)});
     co_await NextFrame();
   }
 }

@@ -5,12 +5,12 @@
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 
 void PadFrame::Place() {
-  auto* rt = node().Get<RectTransform>();
+  auto* rt = node().Get<RectLayout>();
   Canvas* canvas = node().GetInParent<Canvas>();
   if (!rt || !canvas) return;
   const Vec2 screen = Input::ScreenSize();

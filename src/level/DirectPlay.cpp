@@ -83,7 +83,7 @@ LevelReport CurrentLevelReport(Engine& engine) {
     r.result = sp->result;
     r.playTime = sp->PlayTime();
   }
-  if (Node* p = scene ? scene->FindWithTag("Player") : nullptr)
+  if (Node* p = scene ? scene->FindTagged("Player") : nullptr)
     if (auto* le = p->GetInChildren<LivingEntity>(true)) r.playerHealth = le->health;
   return r;
 }

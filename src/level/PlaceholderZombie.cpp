@@ -21,7 +21,7 @@ void PlaceholderZombie::SetCharacteristics(float speed, int /*hitsToKillPlayer*/
 
 void PlaceholderZombie::StartUp() {
   LivingEntity::StartUp();
-  if (Node* p = scene().FindWithTag("Player")) {
+  if (Node* p = scene().FindTagged("Player")) {
     target_ = p;
     targetEntity_ = p->GetInChildren<LivingEntity>(true);
   }

@@ -17,7 +17,7 @@ const bool g_registered = ProcessState::Register([] { ScoreKeeper::score = 0; })
 void ScoreKeeper::OnStart() {
   // The token is this component's, so a kill after the scene is gone reaches nobody.
   killSub_ = LevelHooks::zombieKillEvent().Subscribe([this] { OnEnemyKiller(); });
-  if (Node* p = scene().FindWithTag("Player"))
+  if (Node* p = scene().FindTagged("Player"))
     if (auto* le = p->GetInChildren<LivingEntity>(true)) Listen(le->OnDeath, [this] { OnPlayerDeath(); });
 }
 

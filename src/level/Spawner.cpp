@@ -51,7 +51,7 @@ double Spawner::Now() const { return time().inFixedStep ? time().fixedTime : tim
 void Spawner::OnStart() {
   if (waves.empty()) waves.emplace_back();
   // 1 to 3: the player, the camping watch, the map.
-  if (Node* p = scene().FindWithTag("Player")) {
+  if (Node* p = scene().FindTagged("Player")) {
     playerT = p;
     playerEntity = p->GetInChildren<LivingEntity>(true);
   } else {

@@ -79,7 +79,7 @@ void Intro::StartButton(int /*delay*/) {
 
 Routine Intro::LoadMenu() {
   if (loadBar) loadBar->Show();
-  load_ = engine().LoadSceneAsync(1);
+  load_ = engine().LoadSceneInBackground(1);
   ++loadsStarted_;
   if (!load_) co_return;
   load_->allowActivation = false;

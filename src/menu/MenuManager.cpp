@@ -384,7 +384,7 @@ Routine MenuManager::Fade(Vec4 from, Vec4 to, float time, int /*type*/) {
     if (fadePlan) fadePlan->color = Blend(from, to, percent);
     co_await NextFrame();
   }
-  auto load = engine().LoadSceneAsync(2);
+  auto load = engine().LoadSceneInBackground(2);
   if (!load) co_return;
   load->allowActivation = false;
   float timer = 0;

@@ -79,7 +79,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   Node* target = nullptr;
   float best = std::numeric_limits<float>::max();
   int crowd = 0, nearCount = 0;
-  for (Node* z : scene.FindAllWithTag("enemy")) {
+  for (Node* z : scene.FindAllTagged("enemy")) {
     if (z->IsRemoving()) continue;
     if (auto* e = z->Get<LivingEntity>(); e && e->IsDead()) continue;
     const Vec2 d = Flat(me - z->Position());
@@ -159,7 +159,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     if ((room == 0 && !inside) || (i == badHeading_ && time.time < badUntil_)) continue;
     const Vec2 ahead = Flat(me) + dir * 1.5f;
     float threat = 0;
-    for (Node* z : scene.FindAllWithTag("enemy")) {
+    for (Node* z : scene.FindAllTagged("enemy")) {
       if (z->IsRemoving()) continue;
       if (auto* e = z->Get<LivingEntity>(); e && e->IsDead()) continue;
       const float d = glm::length(Flat(z->Position()) - ahead);

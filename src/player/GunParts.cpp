@@ -34,7 +34,7 @@ void Shell::OnStart() {
   const float f = Random::Range(forceMin, forceMax);
   if (auto* rb = Get<Rigidbody>()) {
     rb->AddForce(node().Right() * f);
-    rb->AddTorque(Random::InsideUnitSphere() * f);
+    rb->AddTorque(Random::PointInUnitBall() * f);
   }
   StartRoutine(Fade());
 }

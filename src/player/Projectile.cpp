@@ -33,7 +33,7 @@ void Blast(Scene& scene, Vec3 center, float radius, float enemyDamage, Vec3 hitD
     const bool enemy = n.tag == "enemy";
     const bool player = n.tag == "Player";
     if (!enemy && !player) continue;
-    if (auto* rb = n.Get<Rigidbody>()) rb->AddExplosionForce(5, center, radius, 0);
+    if (auto* rb = n.Get<Rigidbody>()) rb->AddBlastForce(5, center, radius, 0);
     if (enemy) {
       if (auto* d = n.Get<IDamageable>()) d->TakeHit(enemyDamage, center, hitDirection);
     } else if (auto* e = n.Get<LivingEntity>()) {
@@ -129,7 +129,7 @@ void Grenade::ThrowGrenade() {
   if (auto* rb = Get<Rigidbody>()) {
     const Vec3 forward = player ? player->node().Forward() : kForward;
     rb->AddForce(forward * 500.f);
-    rb->AddTorque(Random::InsideUnitSphere() * 125.f);
+    rb->AddTorque(Random::PointInUnitBall() * 125.f);
   }
   StartRoutine(Explosion());
 }

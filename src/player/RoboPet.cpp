@@ -10,7 +10,7 @@
 namespace ds {
 
 void RoboPet::OnStart() {
-  player = scene().FindWithTag("Player");
+  player = scene().FindTagged("Player");
   itemMounted = scene().Find<PlyMount>();
   if (typeInt == 0) {
     dist = 2;
@@ -77,7 +77,7 @@ Routine RoboPet::LookAroundMov() {
   while (activeState) {
     if (stateStep == 0) {
       co_await Seconds(0.5);
-      for (Node* z : scene().FindAllWithTag("enemy")) {
+      for (Node* z : scene().FindAllTagged("enemy")) {
         if (glm::length(z->Position() - node().Position()) < 7) {
           target = z;  // the last one in range wins
           stateStep = 1;
@@ -115,7 +115,7 @@ Routine RoboPet::LookAroundSky() {
   while (activeState) {
     if (stateStep == 0) {
       co_await Seconds(0.5);
-      for (Node* z : scene().FindAllWithTag("enemy")) {
+      for (Node* z : scene().FindAllTagged("enemy")) {
         if (glm::length(z->Position() - node().Position()) < 10) {
           target = z;  // the first one in range
           stateStep = 1;

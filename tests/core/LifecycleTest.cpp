@@ -174,7 +174,7 @@ TEST(Lookups, PathTagAndType) {
   EXPECT_NE(s.FindByPath("Canvas/Hidden"), nullptr);  // paths reach hidden nodes
   EXPECT_EQ(s.FindByPath("Canvas/Nope"), nullptr);
   EXPECT_EQ(s.FindByPath("Nope/HPHold"), nullptr);
-  EXPECT_EQ(s.FindAllWithTag("hud").size(), 1u);  // tags only find shown ones
+  EXPECT_EQ(s.FindAllTagged("hud").size(), 1u);  // tags only find shown ones
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(Random, RangesStayInsideTheirBounds) {
     const float f = Random::Range(-1.f, 1.f);
     ASSERT_GE(f, -1.f);
     ASSERT_LE(f, 1.f);
-    ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.f + 1e-6f);
+    ASSERT_LE(glm::length(Random::PointInUnitBall()), 1.f + 1e-6f);
   }
   EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
   EXPECT_EQ(Random::Range(5, 5), 5);

@@ -95,10 +95,10 @@ TEST(Scenes, BackgroundLoadReportsProgressAndWaitsForActivation) {
                                          [&](Scene& s) { s.CreateNode("c"), ++built; },
                                      });
   t.engine->StartScene("Intro");
-  auto load = t.engine->LoadSceneAsync(1);
+  auto load = t.engine->LoadSceneInBackground(1);
   ASSERT_TRUE(load);
   load->allowActivation = false;
-  EXPECT_EQ(t.engine->LoadSceneAsync("Menu"), load);  // a repeated request joins the running load
+  EXPECT_EQ(t.engine->LoadSceneInBackground("Menu"), load);  // a repeated request joins the running load
   std::vector<float> progress;
   for (int i = 0; i < 6; ++i) {
     t.Frames(1);
@@ -121,7 +121,7 @@ TEST(Scenes, BackgroundLoadReportsProgressAndWaitsForActivation) {
 TEST(Scenes, UnknownSceneIsRefusedWithAMessage) {
   test::TestEngine t;
   EXPECT_FALSE(t.engine->LoadScene("Nowhere"));
-  EXPECT_EQ(t.engine->LoadSceneAsync(7), nullptr);
+  EXPECT_EQ(t.engine->LoadSceneInBackground(7), nullptr);
   EXPECT_TRUE(t.Logged("Nowhere"));
 }
 

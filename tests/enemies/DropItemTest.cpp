@@ -67,12 +67,12 @@ TEST_F(DropItems, ThePlayerPicksUpAndTheSmallHealShowsTheFifthImage) {
     Node* n = ShownItem(*this);
     DropItem* d = ItemOfKind(n, kind);
     Weak<Node> w = n;
-    d->OnTriggerEnter(*player->Get<CapsuleCollider>());
+    d->OnTriggerEntry(*player->Get<CapsuleCollider>());
     ASSERT_FALSE(itemsGiven.empty());
     EXPECT_EQ(itemsGiven.back(), kind);
     EXPECT_EQ(d->effectMat->image, d->itemImages[kind == 2 ? 4u : static_cast<size_t>(kind)]);
     EXPECT_GE(CountRoots("ItemPickupEffect"), 1);
-    d->OnTriggerEnter(*player->Get<CapsuleCollider>());  // gone: not given twice
+    d->OnTriggerEntry(*player->Get<CapsuleCollider>());  // gone: not given twice
     t.Frames(1);
     EXPECT_FALSE(w);
   }
@@ -88,7 +88,7 @@ TEST_F(DropItems, AZombieEatsOnlyTheBigHealAndGrowsOnce) {
   for (int kind : {0, 1, 2}) {
     Node* n = ShownItem(*this);
     Weak<Node> w = n;
-    ItemOfKind(n, kind)->OnTriggerEnter(*e->Get<CapsuleCollider>());
+    ItemOfKind(n, kind)->OnTriggerEntry(*e->Get<CapsuleCollider>());
     t.Frames(1);
     EXPECT_TRUE(w) << kind;  // left in place
   }
@@ -96,7 +96,7 @@ TEST_F(DropItems, AZombieEatsOnlyTheBigHealAndGrowsOnce) {
   for (int round = 0; round < 2; ++round) {
     Node* n = ShownItem(*this);
     Weak<Node> w = n;
-    ItemOfKind(n, 3)->OnTriggerEnter(*e->Get<CapsuleCollider>());
+    ItemOfKind(n, 3)->OnTriggerEntry(*e->Get<CapsuleCollider>());
     t.Frames(1);
     EXPECT_EQ(!w, round == 0);  // the second one stays: no second growth
   }

@@ -10,7 +10,7 @@ namespace {
 
 struct Recorder : Component, TriggerListener {
   std::vector<std::string> entered;
-  void OnTriggerEnter(Collider& other) override { entered.push_back(other.node().name); }
+  void OnTriggerEntry(Collider& other) override { entered.push_back(other.node().name); }
 };
 
 struct World {
@@ -119,11 +119,11 @@ TEST(Physics, DynamicBodyFallsOntoFloorAndForcesActForOneStep) {
   EXPECT_NEAR(rb->velocity().x, 1.f, 1e-3f);
   w.t.Frames(3);
   EXPECT_NEAR(rb->velocity().x, 1.f, 1e-3f);  // nothing more was added
-  rb->AddExplosionForce(100, puck->Position() + Vec3(0, 0, -1), 2, 0);  // half strength at half radius
+  rb->AddBlastForce(100, puck->Position() + Vec3(0, 0, -1), 2, 0);  // half strength at half radius
   w.t.Frames(2);
   EXPECT_NEAR(rb->velocity().z, 0.5f, 0.02f);
   const float zBefore = rb->velocity().z;
-  rb->AddExplosionForce(100, puck->Position() + Vec3(0, 0, -5), 2, 0);  // out of reach
+  rb->AddBlastForce(100, puck->Position() + Vec3(0, 0, -5), 2, 0);  // out of reach
   w.t.Frames(2);
   EXPECT_NEAR(rb->velocity().z, zBefore, 1e-4f);
 }
@@ -216,7 +216,7 @@ TEST(Physics, TriggerEntryReachesBothNodesOnceAndKinematicBodiesFollowNodes) {
 
 TEST(Physics, RemovingABodyInsideATriggerCallbackIsSafe) {
   struct Killer : Component, TriggerListener {
-    void OnTriggerEnter(Collider& other) override {
+    void OnTriggerEntry(Collider& other) override {
       other.SetEnabled(false);
       scene().Remove(&other.node());
       ++hits;

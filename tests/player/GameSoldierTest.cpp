@@ -22,7 +22,7 @@ TEST(GameSoldier, WalksAndFiresThroughTheDesktopPads) {
   ASSERT_TRUE(SelectStageLevel(1, 1));
   ASSERT_TRUE(t.engine->StartScene(kGameScene));
   t.Seconds(1);
-  Node* p = t.scene().FindWithTag("Player");
+  Node* p = t.scene().FindTagged("Player");
   ASSERT_NE(p, nullptr);
   auto* guns = p->Get<GunController>();
   ASSERT_TRUE(guns->equippedGun);

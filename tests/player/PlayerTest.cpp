@@ -161,7 +161,7 @@ TEST(Player, BodyDropsInAndThePositionIsRecordedTenSecondsLater) {
   Node& body = r.t.scene().CreateNode("Body", &r.p->node());
   r.p->characterBody = &body;
   // The fall already ran without a body; run it again with one.
-  r.t.scene().FindWithTag("Player")->SetPosition({3, 0, 4});
+  r.t.scene().FindTagged("Player")->SetPosition({3, 0, 4});
   r.t.Seconds(10.2);
   EXPECT_EQ(r.p->setPosition, Vec3(3, 0, 4));
 }

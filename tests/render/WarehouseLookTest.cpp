@@ -157,7 +157,7 @@ TEST_F(WarehouseLook, TheThirdPersonCameraFollowsBehindTheSoldier) {
   Camera* cam = Camera::Main(engine.scene());
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(cam->node().name, kPlayerCameraNode);
-  Node* soldier = engine.scene().FindWithTag("Player");
+  Node* soldier = engine.scene().FindTagged("Player");
   const Vec3 behind = soldier->Position() - cam->node().Position();
   EXPECT_GT(behind.z, 2.f);  // the soldier faces +z; the camera is behind it
   EXPECT_GT(DistinctColours(img), 300);

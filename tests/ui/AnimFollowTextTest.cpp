@@ -34,7 +34,7 @@ TEST(UiAnimator, PlaysTheDefaultClipOnGameTimeAndStopsAtItsEnd) {
   ASSERT_TRUE(anim->Play());
   e.Seconds(0.1);
   EXPECT_NEAR(panel->localScale.y, 0.5f, 0.1f);
-  EXPECT_NEAR(panel->Get<RectTransform>()->alpha, 0.5f, 0.1f);
+  EXPECT_NEAR(panel->Get<RectLayout>()->alpha, 0.5f, 0.1f);
   EXPECT_NEAR(EulerFromQuat(panel->localRotation).z, 45.f, 10.f);
   e.engine->time().timeScale = 0;  // a stopped game holds the clip
   e.Seconds(1);
@@ -66,13 +66,13 @@ TEST(WorldFollower, SitsOverTheProjectedPointAndHidesBehindTheCamera) {
   });
   zombie->localPosition = {3, 0, 1};
   e.Frames(2);
-  const UiRect r = bar->Get<RectTransform>()->canvasRect;
+  const UiRect r = bar->Get<RectLayout>()->canvasRect;
   EXPECT_NEAR(r.Center().x, (1280 + 300) / 2.f, 1e-3f);
   EXPECT_NEAR(r.Center().y, (720 + 200) / 2.f, 1e-3f);
   zombie->localPosition = {0, 0, -1};
   e.Frames(1);
   EXPECT_FALSE(follow->visibleOnScreen());
-  EXPECT_FLOAT_EQ(bar->Get<RectTransform>()->alpha, 0.f);
+  EXPECT_FLOAT_EQ(bar->Get<RectLayout>()->alpha, 0.f);
   e.scene().Remove(zombie);
   e.Frames(2);
   EXPECT_FALSE(follow->Follow());  // no target: left alone, no error

@@ -134,7 +134,7 @@ TEST(SliderAndSwitch, DragSetsTheValueAndAClickFlipsTheSwitch) {
   Finger(0, {900, 120}, TouchPhase::Moved);  // past the end: clamped
   f.e.Frames(1);
   EXPECT_FLOAT_EQ(slider->value(), 1.f);
-  EXPECT_FLOAT_EQ(f.canvas->Find("Volume/Fill")->Get<RectTransform>()->anchorMax.x, 1.f);
+  EXPECT_FLOAT_EQ(f.canvas->Find("Volume/Fill")->Get<RectLayout>()->anchorMax.x, 1.f);
   Finger(0, {900, 120}, TouchPhase::Ended);
   f.e.Frames(1);
   Input::SetTouches({});

@@ -3,7 +3,7 @@
 #include "platform/core/Core.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "UiTestUtil.h"
 
 namespace ds {
@@ -45,9 +45,9 @@ TEST_P(CanvasLayout, AnchorsPivotsAndScreenFit) {
   EXPECT_NEAR(canvas->canvasSize().x, c.canvas.x, 1e-2f);
   EXPECT_NEAR(canvas->canvasSize().y, c.canvas.y, 1e-2f);
   const Vec2 W = c.canvas;
-  ExpectRect(topRight->Get<RectTransform>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 10, W.y - 20});
-  ExpectRect(stretch->Get<RectTransform>()->canvasRect, {20, 10}, {W.x - 20, 60});
-  ExpectRect(child->Get<RectTransform>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 190, W.y - 100});
+  ExpectRect(topRight->Get<RectLayout>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 10, W.y - 20});
+  ExpectRect(stretch->Get<RectLayout>()->canvasRect, {20, 10}, {W.x - 20, 60});
+  ExpectRect(child->Get<RectLayout>()->canvasRect, {W.x - 210, W.y - 120}, {W.x - 190, W.y - 100});
   // Pixels on screen follow the scale.
   const UiRect px = canvas->ScreenRect(*topRight);
   EXPECT_NEAR(px.max.x, c.screen.x - 10 * c.scale, 1e-2f);
@@ -71,9 +71,9 @@ TEST(CanvasLayout, ScaleAndPositionOfTheNodeTransformCarryToChildren) {
   bar->localScale = {0.5f, 1, 1};  // a health bar at half
   bar->localPosition.y += 3;       // a shake moves it
   e.Frames(1);
-  ExpectRect(bar->Get<RectTransform>()->canvasRect, {100, 93}, {200, 113});
-  ExpectRect(fill->Get<RectTransform>()->canvasRect, {100, 93}, {200, 113});
-  ExpectRect(fill->Get<RectTransform>()->localRect, {100, 93}, {300, 113});
+  ExpectRect(bar->Get<RectLayout>()->canvasRect, {100, 93}, {200, 113});
+  ExpectRect(fill->Get<RectLayout>()->canvasRect, {100, 93}, {200, 113});
+  ExpectRect(fill->Get<RectLayout>()->localRect, {100, 93}, {300, 113});
 }
 
 TEST(CanvasLayout, AlphaMultipliesDownTheHierarchy) {
@@ -84,10 +84,10 @@ TEST(CanvasLayout, AlphaMultipliesDownTheHierarchy) {
     panel = &ui::MakeRect(s, canvas, "Panel", ui::At({0.5f, 0.5f}, {0, 0}, {100, 100}));
     label = &ui::MakeFill(s, *panel, "Label");
   });
-  panel->Get<RectTransform>()->alpha = 0.5f;
-  label->Get<RectTransform>()->alpha = 0.5f;
+  panel->Get<RectLayout>()->alpha = 0.5f;
+  label->Get<RectLayout>()->alpha = 0.5f;
   e.Frames(1);
-  EXPECT_FLOAT_EQ(label->Get<RectTransform>()->canvasAlpha, 0.25f);
+  EXPECT_FLOAT_EQ(label->Get<RectLayout>()->canvasAlpha, 0.25f);
 }
 
 TEST(UiDump, OneLinePerTextWithPathShownFlagAndEscapedText) {

@@ -42,7 +42,7 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
     auto play = draw("play");
     {
       Node* b = f.At("Canvas/HealthBar/Bar");
-      auto* rt = b->Get<RectTransform>();
+      auto* rt = b->Get<RectLayout>();
       printf("bar scale %.3f rect %.1f..%.1f health %.2f\n", b->localScale.x, rt->canvasRect.min.x, rt->canvasRect.max.x, f.player->health);
     }
     // The health bar's red fill is on screen where the layout put it.

@@ -28,7 +28,7 @@ TEST(UiDraw, ImagesSpritesAndTextReachThePixels) {
     ui::MakeRect(s, canvas, "Green", ui::At({1, 1}, {0, 0}, {400, 200}, {1, 1})).Add<Image>().sprite = "test_green";
     Node& half = ui::MakeRect(s, canvas, "Faded", ui::At({1, 0}, {0, 0}, {400, 200}, {1, 0}));
     half.Add<Image>().color = {1, 1, 1, 1};
-    half.Get<RectTransform>()->alpha = 0.5f;
+    half.Get<RectLayout>()->alpha = 0.5f;
     Node& title = ui::MakeRect(s, canvas, "Title", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 200}));
     Text& t = title.Add<Text>();
     t.text = "Game Paused 일시정지";

@@ -215,12 +215,12 @@ void PlayDriver::GameStep(Scene& scene) {
 // Aims at the nearest zombie and fires, keeps its distance, and circles.
 void PlayDriver::Bot(Scene& scene) {
   const Input::PadLayout* pads = Input::Pads();
-  Node* player = scene.FindWithTag("Player");
+  Node* player = scene.FindTagged("Player");
   if (!pads || !player) return;
   const Vec3 me = player->Position();
   Node* nearest = nullptr;
   float best = 1e9f;
-  for (Node* z : scene.FindAllWithTag("enemy")) {
+  for (Node* z : scene.FindAllTagged("enemy")) {
     const Vec3 d = z->Position() - me;
     const float dist = std::sqrt(d.x * d.x + d.z * d.z);
     if (dist < best) {

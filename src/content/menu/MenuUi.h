@@ -29,9 +29,9 @@ struct MenuUi {
     return i;
   }
   // A text in English; `ko` (when given) replaces it while Korean is in use.
-  Text& Txt(Node& parent, const std::string& name, const ui::RectSpec& spec, const std::string& en,
+  Text& Txt(Node& parent, const std::string& name, const ui::RectSpec& rect, const std::string& en,
             const std::string& ko, int size, TextAnchor align = TextAnchor::MiddleCenter, Vec4 color = Vec4(1)) {
-    Node& n = ui::MakeRect(s, parent, name, spec);
+    Node& n = ui::MakeRect(s, parent, name, rect);
     Text& t = n.Add<Text>();
     t.text = en;
     t.fontSize = size;
@@ -44,14 +44,14 @@ struct MenuUi {
     }
     return t;
   }
-  Node& Panel(Node& parent, const std::string& name, const ui::RectSpec& spec, Vec4 color = kMenuPanel) {
-    Node& n = ui::MakeRect(s, parent, name, spec);
+  Node& Panel(Node& parent, const std::string& name, const ui::RectSpec& rect, Vec4 color = kMenuPanel) {
+    Node& n = ui::MakeRect(s, parent, name, rect);
     Img(n, art::kRound, color, true);  // takes the presses behind it
     return n;
   }
-  Node& Btn(Node& parent, const std::string& name, const ui::RectSpec& spec, Node* target, const std::string& op,
+  Node& Btn(Node& parent, const std::string& name, const ui::RectSpec& rect, Node* target, const std::string& op,
             int mode, const std::string& en, const std::string& ko, Vec4 color = kMenuAccent, int size = 30) {
-    Node& n = ui::MakeRect(s, parent, name, spec);
+    Node& n = ui::MakeRect(s, parent, name, rect);
     Img(n, art::kRound, color, true);
     n.Add<Button>().Bind(target, op, mode);
     if (!en.empty()) {

@@ -24,7 +24,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/WorldFollower.h"
 
 namespace ds {
@@ -81,14 +81,14 @@ void BuildIce(Node& root) {
 void BuildHealthBar(Node& root) {
   root.name = "ZombieHPBar";
   // A UI bar under the HUD, grown from its left end: the node's x scale is the health left.
-  auto& rt = root.Add<RectTransform>();
+  auto& rt = root.Add<RectLayout>();
   rt.pivot = {0, 0.5f};
   rt.sizeDelta = {56, 7};
   auto& back = root.Add<Image>();
   back.color = {0.1f, 0.02f, 0.02f, 0.8f};
   back.raycastTarget = false;
   Node& fill = root.scene().CreateNode("Fill", &root);
-  auto& frt = fill.Add<RectTransform>();
+  auto& frt = fill.Add<RectLayout>();
   frt.Stretch();
   auto& red = fill.Add<Image>();
   red.color = {0.85f, 0.1f, 0.08f, 1};

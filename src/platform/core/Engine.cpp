@@ -112,16 +112,16 @@ bool Engine::LoadScene(int buildIndex) {
   return true;
 }
 
-std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(const std::string& name) {
   const SceneDef* d = FindDef(name);
   if (!d) {
     Log::Error("no scene named '", name, "'");
     return nullptr;
   }
-  return LoadSceneAsync(d->buildIndex);
+  return LoadSceneInBackground(d->buildIndex);
 }
 
-std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int buildIndex) {
+std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(int buildIndex) {
   const SceneDef* d = FindDef(buildIndex);
   if (!d) {
     Log::Error("no scene at build position ", buildIndex);

@@ -70,8 +70,8 @@ class Engine {
   // Switches at the end of the frame.
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
-  std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
-  std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex);
+  std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name);
   Scene* ActiveScene() const { return active_.get(); }
 
   void AddSystem(EngineSystem* system);

@@ -61,7 +61,7 @@ float Value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u 
 
 float Range(float a, float b) { return a + (b - a) * Value(); }
 
-glm::vec3 InsideUnitSphere() {
+glm::vec3 PointInUnitBall() {
   for (;;) {
     glm::vec3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;

@@ -10,7 +10,7 @@ void Seed(std::uint64_t seed);
 int Range(int a, int b);           // [a, b); returns a when b <= a
 float Range(float a, float b);     // [a, b]
 float Value();                     // [0, 1]
-glm::vec3 InsideUnitSphere();
+glm::vec3 PointInUnitBall();
 std::uint32_t Next();
 
 }  // namespace ds::Random

@@ -293,7 +293,7 @@ Node* Scene::FindByPath(std::string_view path) const {
   return nullptr;
 }
 
-Node* Scene::FindWithTag(std::string_view tag) const {
+Node* Scene::FindTagged(std::string_view tag) const {
   std::vector<Node*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
@@ -306,7 +306,7 @@ Node* Scene::FindWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-std::vector<Node*> Scene::FindAllWithTag(std::string_view tag) const {
+std::vector<Node*> Scene::FindAllTagged(std::string_view tag) const {
   std::vector<Node*> out;
   std::vector<Node*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());

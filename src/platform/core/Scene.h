@@ -51,8 +51,8 @@ class Scene {
 
   // Look-ups.
   Node* FindByPath(std::string_view path) const;  // first segment is a root's name
-  Node* FindWithTag(std::string_view tag) const;  // shown nodes only
-  std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+  Node* FindTagged(std::string_view tag) const;  // shown nodes only
+  std::vector<Node*> FindAllTagged(std::string_view tag) const;
   template <class T> T* Find() const;              // first shown one, in hierarchy order
   template <class T> std::vector<T*> FindAll() const;
   const std::vector<std::unique_ptr<Node>>& Roots() const { return roots_; }

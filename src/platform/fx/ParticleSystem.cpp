@@ -50,7 +50,7 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings.maxParticles; ++i) {
     Particle p;
     Vec3 dir = ConeDirection(settings.spreadAngle);
-    Vec3 pos = settings.shapeRadius > 0 ? Random::InsideUnitSphere() * settings.shapeRadius : Vec3(0);
+    Vec3 pos = settings.shapeRadius > 0 ? Random::PointInUnitBall() * settings.shapeRadius : Vec3(0);
     const float speed = Between(settings.startSpeed, settings.startSpeedMax);
     if (world) {
       pos = node().TransformPoint(pos);

@@ -104,7 +104,7 @@ class CapsuleCollider : public Collider {
 class TriggerListener {
  public:
   virtual ~TriggerListener() = default;
-  virtual void OnTriggerEnter(Collider& other) = 0;
+  virtual void OnTriggerEntry(Collider& other) = 0;
 };
 
 }  // namespace ds

@@ -188,8 +188,8 @@ void PhysicsWorld::Step(float dt) {
     for (auto& w : listeners) {
       Component* comp = w.Get();
       if (!comp || !comp->IsActive() || !self.InWorld() || !other.InWorld()) continue;
-      comp->scene().Guard(*comp, "OnTriggerEnter",
-                          [&] { dynamic_cast<TriggerListener*>(comp)->OnTriggerEnter(other); });
+      comp->scene().Guard(*comp, "OnTriggerEntry",
+                          [&] { dynamic_cast<TriggerListener*>(comp)->OnTriggerEntry(other); });
     }
   };
   for (auto& [wa, wb] : entered) {
@@ -469,7 +469,7 @@ void Rigidbody::AddTorque(const Vec3& t) {
   if (body_ && !isKinematic) body_->applyTorque(Bt(t));
 }
 
-void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier) {
+void Rigidbody::AddBlastForce(float force, const Vec3& position, float radius, float upwardsModifier) {
   if (!body_ || isKinematic) return;
   const Vec3 bodyPos = Gl(body_->getWorldTransform().getOrigin());
   const float dist = glm::length(bodyPos - position);

@@ -30,7 +30,7 @@ class Rigidbody : public Component {
   // A force that pushes away from `position`, falling off linearly to nothing at `radius`
   // (0: no fall-off); the push is computed from a point `upwardsModifier` below `position`,
   // which lifts what it hits. Acts over the next physics step, like AddForce.
-  void AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier = 0);
+  void AddBlastForce(float force, const Vec3& position, float radius, float upwardsModifier = 0);
   // Kinematic: the node (and the body, at the next step) goes to `p`. Dynamic: a teleport.
   void MovePosition(const Vec3& p);
   // Re-reads kinematic, mass, gravity, rotation freeze and damping after changing them on a live body.

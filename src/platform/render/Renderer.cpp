@@ -139,14 +139,14 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
   vec3 light = mix(toLinear(uAmbGround), toLinear(uAmbSky), n.y * 0.5 + 0.5) + toLinear(uBaked);
-  vec3 spec = vec3(0.0);
+  vec3 specular = vec3(0.0);
   const float shininess = 24.0;
   if (uHasDir != 0) {
     float ndl = max(dot(n, uDirToLight), 0.0);
     float sh = ndl > 0.0 ? shadowAt(vWorld, n, ndl) : 1.0;
     light += uDirColor * ndl * sh;
     vec3 h = normalize(uDirToLight + v);
-    spec += uDirColor * pow(max(dot(n, h), 0.0), shininess) * ndl * sh;
+    specular += uDirColor * pow(max(dot(n, h), 0.0), shininess) * ndl * sh;
   }
   for (int i = 0; i < 8; ++i) {
     if (i >= uLightCount) break;
@@ -166,11 +166,11 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     light += uLightColor[i].rgb * ndl * att;
     vec3 h = normalize(l + v);
-    spec += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * ndl * att;
+    specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * ndl * att;
   }
   float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
   vec3 sheen = toLinear(uAmbSky) * fresnel * 0.12;
-  vec3 c = albedo * light + (spec * 0.18 + sheen) * uReflect + toLinear(emission);
+  vec3 c = albedo * light + (specular * 0.18 + sheen) * uReflect + toLinear(emission);
   c = tonemap(c);
   if (uFog.z > 0.5) {
     float dc = length(uCamPos - vWorld);

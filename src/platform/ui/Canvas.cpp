@@ -30,13 +30,13 @@ void Canvas::Layout(Vec2 screenPx) {
   scale_ = std::min(screen_.x / referenceSize.x, screen_.y / referenceSize.y);
   size_ = screen_ / scale_;
   const UiRect root{Vec2(0), size_};
-  if (auto* rt = node().Get<RectTransform>()) {
+  if (auto* rt = node().Get<RectLayout>()) {
     rt->localRect = rt->canvasRect = root;
     rt->toCanvas = {};
     rt->canvasAlpha = rt->alpha;
     rt->laidOut = true;
   }
-  const float alpha = node().Get<RectTransform>() ? node().Get<RectTransform>()->alpha : 1.f;
+  const float alpha = node().Get<RectLayout>() ? node().Get<RectLayout>()->alpha : 1.f;
   for (size_t i = 0; i < node().ChildCount(); ++i) LayoutNode(*node().Child(i), root, UiTransform{}, alpha);
 }
 
@@ -44,7 +44,7 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
   UiRect rect = parentRect;
   UiTransform toCanvas = parentToCanvas;
   float alpha = parentAlpha;
-  if (auto* rt = n.Get<RectTransform>()) {
+  if (auto* rt = n.Get<RectLayout>()) {
     const Vec2 psize = parentRect.Size();
     const Vec2 aMin = parentRect.min + rt->anchorMin * psize;
     const Vec2 aMax = parentRect.min + rt->anchorMax * psize;
@@ -69,7 +69,7 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
 namespace {
 void HitWalk(const Node& n, Vec2 p, Node*& best) {
   if (!n.IsShownSelf()) return;
-  auto* rt = n.Get<RectTransform>();
+  auto* rt = n.Get<RectLayout>();
   // Outside a mask nothing below it can be hit.
   if (n.Get<RectMask>() && rt && rt->laidOut && !rt->canvasRect.Contains(p)) return;
   for (auto& c : n.Components()) {
@@ -105,7 +105,7 @@ PointerHandler* Canvas::HandlerAt(Vec2 screenPx, Node** nodeOut) const {
 }
 
 UiRect Canvas::ScreenRect(const Node& n) const {
-  auto* rt = n.Get<RectTransform>();
+  auto* rt = n.Get<RectLayout>();
   if (!rt) return {};
   return {rt->canvasRect.min * scale_, rt->canvasRect.max * scale_};
 }
@@ -199,7 +199,7 @@ std::vector<Node*> Canvas::ReachableControls() const {
     else if (auto* sw = n.Get<Switch>()) h = sw;
     else if (auto* sl = n.Get<Slider>()) h = sl;
     if (!h || !h->AcceptsPointer()) return;
-    auto* rt = n.Get<RectTransform>();
+    auto* rt = n.Get<RectLayout>();
     if (!rt || !rt->laidOut) return;
     // Reachable when a press at its centre would land on it (nothing modal covers it).
     if (HandlerAt(CanvasToScreen(rt->canvasRect.Center())) == h) out.push_back(&n);
@@ -227,12 +227,12 @@ bool Canvas::MoveFocus(Vec2 dir) {
     slider->SetValue(slider->value() + (d.x > 0 ? step : -step));
     return true;
   }
-  const Vec2 from = current->Get<RectTransform>()->canvasRect.Center();
+  const Vec2 from = current->Get<RectLayout>()->canvasRect.Center();
   Node* best = nullptr;
   float bestScore = 0;
   for (Node* c : controls) {
     if (c == current) continue;
-    const Vec2 delta = c->Get<RectTransform>()->canvasRect.Center() - from;
+    const Vec2 delta = c->Get<RectLayout>()->canvasRect.Center() - from;
     const float along = glm::dot(delta, d);
     if (along <= 1e-3f) continue;
     const float across = std::abs(delta.x * d.y - delta.y * d.x);
@@ -333,7 +333,7 @@ void DumpTexts(Scene& scene, std::ostream& out) {
 }
 
 Vec2 ScreenPosition(const Node& node) {
-  auto* rt = node.Get<RectTransform>();
+  auto* rt = node.Get<RectLayout>();
   Canvas* canvas = node.GetInParent<Canvas>();
   if (!rt || !canvas || !rt->laidOut) return Vec2(0);
   const UiRect& r = rt->canvasRect;
@@ -341,14 +341,14 @@ Vec2 ScreenPosition(const Node& node) {
 }
 
 bool PlaceAtScreen(Node& node, Vec2 px) {
-  auto* rt = node.Get<RectTransform>();
+  auto* rt = node.Get<RectLayout>();
   Canvas* canvas = node.GetInParent<Canvas>();
   Node* parent = node.Parent();
   if (!rt || !canvas || !parent || !rt->laidOut) return false;
   // Move the pivot by the difference, in the parent's layout space, and keep the rect current.
   const Vec2 now = ScreenPosition(node);
   Vec2 parentScale{1};
-  if (auto* prt = parent->Get<RectTransform>(); prt && prt->laidOut) parentScale = prt->toCanvas.scale;
+  if (auto* prt = parent->Get<RectLayout>(); prt && prt->laidOut) parentScale = prt->toCanvas.scale;
   const Vec2 deltaUnits = canvas->ScreenToCanvas(px) - canvas->ScreenToCanvas(now);
   const Vec2 local{parentScale.x != 0 ? deltaUnits.x / parentScale.x : 0.f,
                    parentScale.y != 0 ? deltaUnits.y / parentScale.y : 0.f};
@@ -361,7 +361,7 @@ bool PlaceAtScreen(Node& node, Vec2 px) {
 }
 
 Vec2 ScreenSize(const Node& node) {
-  auto* rt = node.Get<RectTransform>();
+  auto* rt = node.Get<RectLayout>();
   Canvas* canvas = node.GetInParent<Canvas>();
   if (!rt || !canvas || !rt->laidOut) return Vec2(0);
   return canvas->CanvasToScreen(rt->canvasRect.Size());
@@ -369,25 +369,25 @@ Vec2 ScreenSize(const Node& node) {
 
 Node& MakeCanvas(Scene& scene, const std::string& name) {
   Node& n = scene.CreateNode(name);
-  n.Add<RectTransform>().Stretch();
+  n.Add<RectLayout>().Stretch();
   n.Add<Canvas>();
   return n;
 }
 
-Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& spec) {
+Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& rect) {
   Node& n = scene.CreateNode(name, &parent);
-  auto& rt = n.Add<RectTransform>();
-  rt.anchorMin = spec.anchorMin;
-  rt.anchorMax = spec.anchorMax;
-  rt.pivot = spec.pivot;
-  rt.sizeDelta = spec.size;
-  rt.SetAnchoredPosition(spec.position);
+  auto& rt = n.Add<RectLayout>();
+  rt.anchorMin = rect.anchorMin;
+  rt.anchorMax = rect.anchorMax;
+  rt.pivot = rect.pivot;
+  rt.sizeDelta = rect.size;
+  rt.SetAnchoredPosition(rect.position);
   return n;
 }
 
 Node& MakeFill(Scene& scene, Node& parent, const std::string& name) {
   Node& n = scene.CreateNode(name, &parent);
-  n.Add<RectTransform>().Stretch();
+  n.Add<RectLayout>().Stretch();
   return n;
 }
 

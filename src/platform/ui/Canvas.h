@@ -12,7 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 
@@ -111,7 +111,7 @@ struct RectSpec {
   Vec2 size{100, 100};
 };
 Node& MakeCanvas(Scene& scene, const std::string& name = "Canvas");
-Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& spec);
+Node& MakeRect(Scene& scene, Node& parent, const std::string& name, const RectSpec& rect);
 // A rect that fills its parent.
 Node& MakeFill(Scene& scene, Node& parent, const std::string& name);
 RectSpec At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f));

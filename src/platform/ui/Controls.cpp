@@ -4,7 +4,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 
@@ -70,7 +70,7 @@ void Slider::SetValue(float v, bool notify) {
 }
 
 void Slider::DragTo(const PointerEvent& e) {
-  auto* rt = node().Get<RectTransform>();
+  auto* rt = node().Get<RectLayout>();
   if (!rt || !rt->laidOut) return;
   const UiRect& r = rt->canvasRect;
   const float width = r.Size().x;
@@ -82,12 +82,12 @@ void Slider::DragTo(const PointerEvent& e) {
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();
   if (Node* fill = node().FindChild("Fill"))
-    if (auto* rt = fill->Get<RectTransform>()) {
+    if (auto* rt = fill->Get<RectLayout>()) {
       rt->anchorMin.x = 0;
       rt->anchorMax.x = t;
     }
   if (Node* handle = node().FindChild("Handle"))
-    if (auto* rt = handle->Get<RectTransform>()) rt->anchorMin.x = rt->anchorMax.x = t;
+    if (auto* rt = handle->Get<RectLayout>()) rt->anchorMin.x = rt->anchorMax.x = t;
 }
 
 // ---- Switch ----
@@ -105,7 +105,7 @@ void Switch::SetIsOn(bool on, bool notify) {
 void Switch::UpdateVisuals() {
   if (Node* check = node().FindChild("Checkmark")) check->SetShown(on_);
   if (Node* knob = node().FindChild("Knob"))
-    if (auto* rt = knob->Get<RectTransform>()) {
+    if (auto* rt = knob->Get<RectLayout>()) {
       rt->anchorMin.x = rt->anchorMax.x = on_ ? 1.f : 0.f;
       rt->pivot.x = on_ ? 1.f : 0.f;
     }

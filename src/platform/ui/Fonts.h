@@ -8,7 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds::ui {
 

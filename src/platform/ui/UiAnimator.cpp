@@ -5,7 +5,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 namespace {
@@ -66,7 +66,7 @@ void UiAnimator::Sample(const std::string& name, float t) {
   auto it = clips_.find(name);
   if (it == clips_.end()) return;
   const UiClip& c = it->second;
-  auto* rt = node().Get<RectTransform>();
+  auto* rt = node().Get<RectLayout>();
   if (!c.position.empty() && rt) rt->SetAnchoredPosition(SampleKeys<UiKey2, Vec2>(c.position, t));
   if (!c.scale.empty()) {
     const Vec2 s = SampleKeys<UiKey2, Vec2>(c.scale, t);

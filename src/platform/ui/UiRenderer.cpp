@@ -250,7 +250,7 @@ void DrawImage(Batch& batch, const Image& img, const UiRect& r, float pxPerUnit,
 
 // Texts are laid out at the canvas's own scale and then carried through the element's scales, so a
 // panel that animates its scale does not rasterise its glyphs at a new size every frame.
-void DrawText(Batch& batch, const Text& text, const RectTransform& rt, float scale, float alpha) {
+void DrawText(Batch& batch, const Text& text, const RectLayout& rt, float scale, float alpha) {
   if (text.text.empty()) return;
   TextStyle st;
   st.fontSize = text.fontSize;
@@ -317,7 +317,7 @@ const Node* g_focus = nullptr;  // the focused control of the canvas being drawn
 void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (!n.IsShownSelf()) return;
   Clip inner = clip;
-  auto* rt = n.Get<RectTransform>();
+  auto* rt = n.Get<RectLayout>();
   if (rt && rt->laidOut) {
     const UiRect px{rt->canvasRect.min * scale, rt->canvasRect.max * scale};
     const float pxPerUnit = scale * std::abs(rt->toCanvas.scale.y);

@@ -2,7 +2,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectLayout.h"
 
 namespace ds {
 namespace ui {
@@ -22,7 +22,7 @@ bool WorldFollower::Follow() {
   Node* t = target.Get();
   const WorldToScreenFn& project = projection ? projection : ui::WorldToScreen();
   Canvas* canvas = node().GetInParent<Canvas>();
-  auto* rt = node().Get<RectTransform>();
+  auto* rt = node().Get<RectLayout>();
   Node* parent = node().Parent();
   if (!t || !project || !canvas || !rt || !parent) return false;
   const std::optional<Vec2> px = project(t->Position() + worldOffset);
@@ -35,7 +35,7 @@ bool WorldFollower::Follow() {
   const Vec2 units = canvas->ScreenToCanvas(*px) + screenOffset;
   Vec2 local = units;
   UiRect parentRect{Vec2(0), canvas->canvasSize()};
-  if (auto* prt = parent->Get<RectTransform>(); prt && prt->laidOut && parent != &canvas->node()) {
+  if (auto* prt = parent->Get<RectLayout>(); prt && prt->laidOut && parent != &canvas->node()) {
     local = prt->toCanvas.Inverse(units);
     parentRect = prt->localRect;
   }

@@ -40,9 +40,9 @@ struct Builder {
     if (sprite == art::kRound || sprite == art::kRoundSmall || sprite == art::kBand) i.type = Image::Type::Sliced;
     return i;
   }
-  Text& Txt(Node& parent, const std::string& name, const ui::RectSpec& spec, const std::string& text, int size,
+  Text& Txt(Node& parent, const std::string& name, const ui::RectSpec& rect, const std::string& text, int size,
             TextAnchor align = TextAnchor::MiddleCenter, Vec4 color = kWhiteText) {
-    Node& n = MakeRect(s, parent, name, spec);
+    Node& n = MakeRect(s, parent, name, rect);
     Text& t = n.Add<Text>();
     t.text = text;
     t.fontSize = size;
@@ -51,9 +51,9 @@ struct Builder {
     t.shadow = true;
     return t;
   }
-  Node& ButtonNode(Node& parent, const std::string& name, const ui::RectSpec& spec, Node* target,
+  Node& ButtonNode(Node& parent, const std::string& name, const ui::RectSpec& rect, Node* target,
                    const std::string& op, int mode, const std::string& label, Vec4 color = kAccent) {
-    Node& n = MakeRect(s, parent, name, spec);
+    Node& n = MakeRect(s, parent, name, rect);
     Img(n, art::kRound, color, true);
     n.Add<Button>().Bind(target, op, mode);
     if (!label.empty()) {
@@ -63,11 +63,11 @@ struct Builder {
     }
     return n;
   }
-  Node& IconButton(Node& parent, const std::string& name, const ui::RectSpec& spec, const char* icon) {
-    Node& n = MakeRect(s, parent, name, spec);
+  Node& IconButton(Node& parent, const std::string& name, const ui::RectSpec& rect, const char* icon) {
+    Node& n = MakeRect(s, parent, name, rect);
     Img(n, art::kCircle, {0.1f, 0.1f, 0.12f, 0.6f}, true);
     n.Add<Button>();
-    Node& i = MakeRect(s, n, "Icon", At({0.5f, 0.5f}, {0, 0}, spec.size * 0.62f));
+    Node& i = MakeRect(s, n, "Icon", At({0.5f, 0.5f}, {0, 0}, rect.size * 0.62f));
     Img(i, icon);
     return n;
   }
@@ -168,7 +168,7 @@ void BuildGameHud(Scene& scene) {
   // "Medical" (found when pressed: the soldier is built after the HUD).
   auto toSoldier = [&scene](const char* op) {
     return [&scene, op](int) {
-      if (Node* p = scene.FindWithTag("Player")) p->Send(op);
+      if (Node* p = scene.FindTagged("Player")) p->Send(op);
     };
   };
   Node& grenade = b.IconButton(canvas, "GrenadeButton", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);

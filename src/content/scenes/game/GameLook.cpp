@@ -75,7 +75,7 @@ void ApplyViewMode(Scene& scene, int viewMode) {
 void FollowTarget::OnFrame() { Follow(); }
 
 void FollowTarget::Follow() {
-  if (!target_) target_ = scene().FindWithTag(targetTag);
+  if (!target_) target_ = scene().FindTagged(targetTag);
   Node* t = target_.Get();
   if (!t) return;
   const Vec3 f = t->Forward();
