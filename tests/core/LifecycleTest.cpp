@@ -179,3 +179,38 @@ TEST(Lookups, PathTagAndType) {
 
 }  // namespace
 }  // namespace ds
+
+namespace ds {
+namespace {
+
+TEST(Lifecycle, ShownInTheHierarchyFollowsHidingAndReparenting) {
+  test::TestEngine t;
+  Node *a = nullptr, *b = nullptr, *c = nullptr, *other = nullptr;
+  t.Start([&](Scene& s) {
+    a = &s.CreateNode("a");
+    b = &s.CreateNode("b", a);
+    c = &s.CreateNode("c", b);
+    other = &s.CreateNode("other");
+  });
+  a->Hide();
+  EXPECT_FALSE(c->IsShown());
+  Node& late = t.scene().CreateNode("late", b);  // made under a hidden ancestor
+  EXPECT_FALSE(late.IsShown());
+  c->Hide();
+  a->Show();
+  EXPECT_TRUE(b->IsShown());
+  EXPECT_TRUE(late.IsShown());
+  EXPECT_FALSE(c->IsShown());  // its own flag still holds it back
+  a->Hide();
+  b->SetParent(other);  // out from under the hidden node
+  EXPECT_TRUE(b->IsShown());
+  EXPECT_TRUE(late.IsShown());
+  other->Hide();
+  b->SetParent(nullptr);
+  EXPECT_TRUE(b->IsShown());
+  c->Show();
+  EXPECT_TRUE(c->IsShown());
+}
+
+}  // namespace
+}  // namespace ds

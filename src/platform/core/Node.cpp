@@ -9,17 +9,11 @@ namespace ds {
 Node::Node(Scene& scene, std::string nodeName) : name(std::move(nodeName)), scene_(&scene) {}
 Node::~Node() = default;
 
-bool Node::IsShown() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->shown_) return false;
-  return true;
-}
-
 void Node::SetShown(bool shown) {
   if (shown_ == shown) return;
   const bool before = IsShown();
   shown_ = shown;
-  const bool after = IsShown();
+  const bool after = ComputeShown();
   if (before != after) scene_->ShownChanged(*this, after);
 }
 
@@ -67,7 +61,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     SetPosition(pos);
     SetRotation(rot);
   }
-  const bool after = IsShown();
+  const bool after = ComputeShown();
   if (before != after) scene_->ShownChanged(*this, after);
 }
 

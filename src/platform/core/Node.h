@@ -36,7 +36,7 @@ class Node : public Object {
   void Hide() { SetShown(false); }
   void SetShown(bool shown);
   bool IsShownSelf() const { return shown_; }
-  bool IsShown() const;  // shown, and every ancestor too
+  bool IsShown() const { return shownInHierarchy_; }  // shown, and every ancestor too
   bool IsRemoving() const { return removing_; }
 
   // Hierarchy.
@@ -94,6 +94,10 @@ class Node : public Object {
   Scene* scene_;
   Node* parent_ = nullptr;
   bool shown_ = true;
+  // Kept up to date by SetShown and SetParent, so the per-component checks of every step
+  // need not walk the ancestors.
+  bool shownInHierarchy_ = true;
+  bool ComputeShown() const { return shown_ && (!parent_ || parent_->shownInHierarchy_); }
   bool removing_ = false;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -27,6 +27,7 @@ Node& Scene::CreateNode(std::string nodeName, Node* parent) {
   Node& ref = *node;
   if (parent && &parent->scene() == this) {
     node->parent_ = parent;
+    node->shownInHierarchy_ = parent->shownInHierarchy_;
     parent->children_.push_back(std::move(node));
   } else {
     roots_.push_back(std::move(node));
@@ -94,6 +95,7 @@ void Scene::ShownChanged(Node& node, bool nowShown) {
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
+    n->shownInHierarchy_ = nowShown;  // every flag settles before any component hears of it
     for (auto& c : n->components_) affected.push_back(c.get());
     for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
       if ((*it)->shown_) stack.push_back(it->get());
