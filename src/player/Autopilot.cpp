@@ -79,19 +79,28 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
   Node* target = nullptr;
   float best = std::numeric_limits<float>::max();
   int crowd = 0, nearCount = 0;
+  Vec2 hunt(0);  // toward the nearest zombie, for when none is in sight
+  float hiddenDist = std::numeric_limits<float>::max();
   for (Node* z : scene.FindAllTagged("enemy")) {
     if (z->IsRemoving()) continue;
     if (auto* e = z->Get<LivingEntity>(); e && e->IsDead()) continue;
     const Vec2 d = Flat(me - z->Position());
     const float dist = std::max(glm::length(d), 0.1f);
-    if (dist < settings.dangerRadius) {
+    const bool seen = dist < std::max(settings.aimRange, settings.dangerRadius) && InSight(scene, chest, Vec3(z->Position().x, chest.y, z->Position().z));
+    // One behind a box has to walk round it first: only the ones it can see, or that are at
+    // arm's length, push it away, or a hidden zombie pins it in a dead end.
+    if (dist < settings.dangerRadius && (seen || dist < settings.closeRadius)) {
       away += d / (dist * dist);
       ++nearCount;
     }
     if (dist < settings.grenadeRadius) ++crowd;
-    if (dist < settings.aimRange && dist < best && InSight(scene, chest, Vec3(z->Position().x, chest.y, z->Position().z))) {
+    if (dist < settings.aimRange && dist < best && seen) {
       best = dist;
       target = z;
+    }
+    if (dist < hiddenDist) {
+      hiddenDist = dist;
+      hunt = -d / dist;
     }
   }
 
@@ -113,6 +122,8 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     }
   }
   if (pull == Vec2(0) && glm::length(Flat(me)) > 2) pull = -glm::normalize(Flat(me)) * 0.4f;
+  // Nobody in sight: go and find them rather than wait among the boxes for the spawns.
+  if (!target && hunt != Vec2(0)) pull += hunt * settings.huntPull;
   std::vector<Vec3> grenades;
   for (Grenade* g : scene.FindAll<Grenade>()) grenades.push_back(g->node().Position());
 

@@ -1,9 +1,10 @@
 #pragma once
 // A bot that plays through the same pads a player touches: each frame it turns what it sees into
 // the desktop devices' stick positions (DesktopInput.h), so the pads' own logic moves, turns and
-// fires the soldier. It keeps away from zombies, walls and live grenades, walks to drop items
-// when it is safe, aims at the nearest zombie in sight and holds the trigger (tapping it for
-// single-shot and burst guns), throws a grenade into a crowd and uses a kit when hurt.
+// fires the soldier. It keeps away from zombies in sight, walls and live grenades, goes looking
+// for zombies when none is in sight, walks to drop items when it is safe, aims at the nearest
+// zombie in sight and holds the trigger (tapping it for single-shot and burst guns), throws a
+// grenade into a crowd and uses a kit when hurt.
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -16,6 +17,8 @@ struct AutopilotSettings {
   float kitBelow = 0.45f;     // of full health
   int grenadeCrowd = 3;       // zombies within grenadeRadius
   float grenadeRadius = 6;
+  float closeRadius = 2.5f;   // hidden zombies nearer than this still push the bot away
+  float huntPull = 0.8f;      // how hard it looks for zombies when none is in sight
 };
 
 class Autopilot : public EngineSystem {

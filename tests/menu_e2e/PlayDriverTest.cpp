@@ -73,7 +73,9 @@ TEST(PlayDriver, AStageLevelPlayedByTheBotEndsBackInTheMenuWithItsReward) {
   GameRun r = RunGame({"--play", "stage:1:1", "--autoplay", "--until", "menu", "--clock", "2026-05-01T10:00:00"}, dir,
                   60 * 60 * 6);
   EXPECT_EQ(r.report["scene"], "\"Menu\"");
-  EXPECT_TRUE(r.report["result"] == "\"cleared\"" || r.report["result"] == "\"failed\"") << r.report["result"];
+  // The same Autopilot as a direct play: with this seed it clears the level as that one does.
+  EXPECT_EQ(r.report["result"], "\"cleared\"") << "kills " << r.report["kills"] << ", play time " << r.report["playTime"];
+  EXPECT_GT(std::stoi(r.report["kills"]), 0);
   EXPECT_EQ(r.errors, 0);
   for (const char* k : {"score", "kills", "coins", "gold", "reward", "playTime"}) EXPECT_TRUE(r.report.count(k)) << k;
   EXPECT_GT(std::stod(r.report["playTime"]), 0);

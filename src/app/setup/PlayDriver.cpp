@@ -1,7 +1,5 @@
 #include "app/setup/PlayDriver.h"
 
-#include <cmath>
-
 #include "level/DirectPlay.h"
 #include "level/LevelFiles.h"
 #include "menu/CountChance.h"
@@ -16,9 +14,7 @@
 
 namespace ds {
 namespace {
-constexpr int kFinger = 7;      // the driver's pointer
-constexpr int kMoveFinger = 8;  // the bot's fingers on the two pads
-constexpr int kAimFinger = 9;
+constexpr int kFinger = 7;  // the driver's pointer
 constexpr int kPause = 12;      // frames between presses, as a quick player would leave them
 
 bool Usable(Node* n) {
@@ -28,8 +24,10 @@ bool Usable(Node* n) {
 }
 }  // namespace
 
-PlayDriver::PlayDriver(std::string choice, bool autoplay, bool untilMenu)
-    : choice_(std::move(choice)), autoplay_(autoplay), untilMenu_(untilMenu) {
+// With --autoplay the level is the Autopilot's (SetupGame installs it), so the driver itself
+// never touches the pads.
+PlayDriver::PlayDriver(std::string choice, bool /*autoplay*/, bool untilMenu)
+    : choice_(std::move(choice)), untilMenu_(untilMenu) {
   order = 50;  // after the input backends: its touches are the ones the frame sees
 }
 
@@ -73,13 +71,12 @@ void PlayDriver::FrameStart(Scene& scene, Time&) {
     lastScene_ = name;
     step_ = 0;
     wait_ = kPause;
-    botTouching_ = false;
   }
   if (tapDown_) {
     ReleaseTap();
     return;
   }
-  if (!botTouching_) Input::SetTouches({});
+  Input::SetTouches({});
   if (wait_ > 0) {
     --wait_;
     return;
@@ -191,16 +188,9 @@ void PlayDriver::GameStep(Scene& scene) {
   playTime = r.playTime;
   if (r.result != "running") result = r.result;
   Node* over = scene.FindByPath("Canvas/GameOverUI");
-  if (!over || !over->IsShown()) {
-    if (autoplay_) Bot(scene);
-    return;
-  }
-  if (botTouching_) {
-    botTouching_ = false;
-    Input::SetTouches({});
-    wait_ = kPause;
-    return;
-  }
+  // The level itself is the Autopilot's (installed with --autoplay): the same bot as a direct
+  // play, so both play alike. The driver only presses the end screen's buttons.
+  if (!over || !over->IsShown()) return;
   // The end screen: open the hidden item box when it offers itself, then go back to the menu.
   Node* box = scene.FindByPath("Canvas/ItemBox");
   if (box && box->IsShown()) {
@@ -210,57 +200,6 @@ void PlayDriver::GameStep(Scene& scene) {
   }
   Tap(scene, "Canvas/GameOverUI/Button Menu");
   wait_ = 60;
-}
-
-// Aims at the nearest zombie and fires, keeps its distance, and circles.
-void PlayDriver::Bot(Scene& scene) {
-  const Input::PadLayout* pads = Input::Pads();
-  Node* player = scene.FindTagged("Player");
-  if (!pads || !player) return;
-  const Vec3 me = player->Position();
-  Node* nearest = nullptr;
-  float best = 1e9f;
-  for (Node* z : scene.FindAllTagged("enemy")) {
-    const Vec3 d = z->Position() - me;
-    const float dist = std::sqrt(d.x * d.x + d.z * d.z);
-    if (dist < best) {
-      best = dist;
-      nearest = z;
-    }
-  }
-  const float moveR = (pads->move.max.x - pads->move.min.x) * 0.45f;
-  const float aimR = (pads->aim.max.x - pads->aim.min.x) * 0.45f;
-  std::vector<Touch> touches;
-  const TouchPhase phase = botTouching_ ? TouchPhase::Moved : TouchPhase::Began;
-  Vec2 move{0}, aim{0};
-  strafeTimer_ += 1.0 / 60.0;
-  if (strafeTimer_ > 3) {
-    strafeTimer_ = 0;
-    strafe_ = -strafe_;
-  }
-  if (nearest) {
-    const Vec3 d = nearest->Position() - me;
-    Vec2 to{d.x, d.z};
-    const float len = std::sqrt(to.x * to.x + to.y * to.y);
-    if (len > 0.001f) to = to / len;
-    aim = to;
-    const Vec2 side{-to.y * strafe_, to.x * strafe_};
-    if (best < 4)
-      move = side * 0.5f - to;  // back off
-    else if (best > 9)
-      move = to * 0.7f + side * 0.3f;
-    else
-      move = side;
-  } else {
-    move = {std::cos(static_cast<float>(strafeTimer_)) * strafe_, std::sin(static_cast<float>(strafeTimer_))};
-  }
-  const float ml = std::sqrt(move.x * move.x + move.y * move.y);
-  if (ml > 0.001f) move = move / ml;
-  Touch m{kMoveFinger, pads->move.Center() + move * moveR, Vec2(0), phase, 0};
-  touches.push_back(m);
-  if (nearest) touches.push_back(Touch{kAimFinger, pads->aim.Center() + aim * aimR, Vec2(0), phase, 1});
-  Input::SetTouches(touches);
-  botTouching_ = true;
 }
 
 }  // namespace ds

@@ -1,7 +1,7 @@
 #pragma once
 // The scripted play of `--play stage:S:L|request:N|survival [--autoplay] [--until menu]`: from the
 // Menu scene it presses the controls a player would press (pointer events on the buttons'
-// rectangles), plays the level (with --autoplay a bot works the two pads), leaves through the end
+// rectangles), plays the level (with --autoplay the Autopilot plays it, as in a direct play), leaves through the end
 // screen's menu button and, with --until menu, ends the run once the Menu scene is back and has
 // paid the reward.
 #include <string>
@@ -33,11 +33,10 @@ class PlayDriver : public EngineSystem {
   void ReleaseTap();
   void MenuStep(Scene& scene);
   void GameStep(Scene& scene);
-  void Bot(Scene& scene);
   void Fail(Scene& scene, const std::string& why, const std::string& res);
 
   std::string choice_;
-  bool autoplay_, untilMenu_;
+  bool untilMenu_;
   Phase phase_ = Phase::Intro;
   int step_ = 0;
   int wait_ = 0;        // frames to let pass before the next press
@@ -45,9 +44,6 @@ class PlayDriver : public EngineSystem {
   Vec2 tapAt_{0};
   int menuFrames_ = 0;  // frames since the Menu scene came back
   std::string lastScene_;
-  bool botTouching_ = false;
-  float strafe_ = 1;
-  double strafeTimer_ = 0;
 };
 
 }  // namespace ds

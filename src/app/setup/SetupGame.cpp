@@ -24,8 +24,9 @@ bool SetupGame(AppContext& ctx) {
   ConnectGameParts(ctx.options);
   RegisterScenes(engine);
   WireLevelHooks();
-  // The scripted play (--play) brings its own bot; a direct play gets this one.
-  if (ctx.options.autoplay && ctx.options.play.empty()) InstallAutopilot(engine);
+  // One bot for the direct and the scripted play alike; outside play (the menu, the end screen)
+  // it keeps its hands off, so the scripted play's presses are its own.
+  if (ctx.options.autoplay) InstallAutopilot(engine);
   DailyReward::ConfigureEndpoint(ctx.options.dateEndpoint);
   MenuState::viewMode = ctx.options.view;
 
