@@ -6,12 +6,14 @@
 #include "content/scenes/Scenes.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
+#include "player/Layers.h"
 
 namespace ds {
 namespace {
@@ -82,8 +84,70 @@ void FollowTarget::Follow() {
   const float yaw = std::atan2(f.x, f.z);
   const Quat turn = glm::angleAxis(yaw, kUp);
   const Vec3 base = t->Position();
-  node().SetPosition(base + turn * offset);
+  Vec3 at = base + turn * offset;
+  if (avoidWalls) {
+    const Vec3 head = base + Vec3(0, headHeight, 0);
+    const Vec3 toWanted = at - head;
+    const float wanted = glm::length(toWanted);
+    if (wanted > 1e-4f) {
+      const Vec3 dir = toWanted / wanted;
+      const float clear = ClearDistance(head, dir, wanted);
+      const float dt = time().Delta();
+      if (distance_ < 0) {
+        distance_ = clear;
+      } else {
+        const float rate = clear < distance_ ? pullInRate : easeOutRate;
+        distance_ += (clear - distance_) * (1 - std::exp(-rate * dt));
+      }
+      // Never behind the wall even while easing: the ray's answer is a hard limit.
+      distance_ = std::min(distance_, clear);
+      at = head + dir * distance_;
+    }
+  }
+  node().SetPosition(at);
   if (lookAtTarget) node().LookAt(base + turn * lookOffset);
+}
+
+float FollowTarget::ClearDistance(const Vec3& head, const Vec3& dir, float wanted) {
+  float clear = wanted;
+  // Shots' mask: everything but the soldier and the things it throws, drops or keeps.
+  if (auto hit = Physics::Raycast(scene(), head, dir, wanted + wallMargin, layers::kShotMask, false))
+    clear = std::min(clear, hit->distance - wallMargin);
+  // Where a map has no wall collider, its floor's edge still bounds the camera (in x and z).
+  FindMapBounds();
+  if (haveBounds_) {
+    for (int axis : {0, 2}) {
+      if (std::abs(dir[axis]) < 1e-5f) continue;
+      const float lo = boundsMin_[axis] + wallMargin, hi = boundsMax_[axis] - wallMargin;
+      const float h = std::clamp(head[axis], lo, hi);  // a head outside: keep it where it is
+      const float edge = dir[axis] > 0 ? hi : lo;
+      clear = std::min(clear, std::max(0.f, (edge - h) / dir[axis]));
+    }
+  }
+  return std::max(clear, std::min(minDistance, wanted));
+}
+
+void FollowTarget::FindMapBounds() {
+  if (haveBounds_ || time().time < nextBoundsSearch_) return;
+  nextBoundsSearch_ = time().time + 0.25;
+  for (auto& root : scene().Roots()) {
+    Node* map = FindNamed(*root, "Generated Map");
+    if (!map) continue;
+    bool any = false;
+    Vec3 lo(1e9f), hi(-1e9f);
+    map->ForEachDescendant([&](Node& n) {
+      if (!n.Get<MeshRenderer>()) return;
+      lo = glm::min(lo, n.Position());
+      hi = glm::max(hi, n.Position());
+      any = true;
+    });
+    if (!any) return;
+    // Tile centres: the outermost row may be a metre-thick wall, so stay inside its inner face.
+    boundsMin_ = lo + Vec3(0.5f, 0, 0.5f);
+    boundsMax_ = hi - Vec3(0.5f, 0, 0.5f);
+    haveBounds_ = true;
+    return;
+  }
 }
 
 // ---- MapFraming ----
@@ -214,6 +278,7 @@ void BuildGameLook(Scene& scene) {
   auto& behind = third.Add<FollowTarget>();
   behind.offset = {0, 4, -5.2f};  // high enough to see over the boxes
   behind.lookOffset = {0, 1, 3.5f};
+  behind.avoidWalls = true;
   third.Hide();
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower

@@ -60,11 +60,27 @@ class FollowTarget : public Component {
   Vec3 offset{0, 4, -5.2f};    // in the target's yaw frame
   Vec3 lookOffset{0, 1, 3.5f};  // the point looked at, in the same frame
   bool lookAtTarget = true;
+  // Pull in in front of anything solid between the target's head and the wanted spot, and
+  // stay over the generated map's floor (the third-person camera; the spot light does not).
+  bool avoidWalls = false;
+  float headHeight = 1.6f;   // where the ray starts, above the target's feet
+  float wallMargin = 0.3f;   // kept between the camera and the wall it hit
+  float minDistance = 0.8f;  // never closer to the head than this
+  float pullInRate = 18;     // per second; fast, so a wall never shows its outside for long
+  float easeOutRate = 3;     // per second; slow, so passing a pillar does not make it jump
   void OnFrame() override;
   void Follow();
 
  private:
+  // How far from the head the camera may be along the wanted direction (clear of walls and
+  // inside the map), before smoothing.
+  float ClearDistance(const Vec3& head, const Vec3& dir, float wanted);
+  void FindMapBounds();
   Weak<Node> target_;
+  float distance_ = -1;  // the smoothed distance from the head; < 0 until the first frame
+  bool haveBounds_ = false;
+  Vec3 boundsMin_{0}, boundsMax_{0};
+  double nextBoundsSearch_ = 0;
 };
 
 // The visible side of a lamp: a glow that follows its light's intensity, so a flickering lamp
