@@ -6,6 +6,7 @@
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Share.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectLayout.h"
 #include "services/AdsController.h"
 #include "services/GameServices.h"
 
@@ -34,6 +35,13 @@ void ServiceOverlays::OnAdScreen() {
   const sdk::AdScreenState& ad = sdk::AdScreen();
   if (Node* b = Part("Banner")) {
     b->SetShown(ad.banner);
+    // The strip takes the banner's size and edge as the ad layer reports them.
+    if (RectLayout* r = b->Get<RectLayout>()) {
+      const float edge = ad.bannerPosition == sdk::AdPosition::Top ? 1.0f : 0.0f;
+      r->SetAnchors({0.5f, edge}, {0.5f, edge});
+      r->pivot = {0.5f, edge};
+      r->sizeDelta = {static_cast<float>(ad.bannerSize.width), static_cast<float>(ad.bannerSize.height)};
+    }
     SetText("Banner/Text", Tr("Advertisement", "광고"));
   }
   if (Node* i = Part("Interstitial")) {

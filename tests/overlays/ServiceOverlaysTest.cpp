@@ -72,6 +72,9 @@ TEST(ServiceOverlays, BannerFollowsTheAdScreen) {
   OverlayScene f;
   ASSERT_TRUE(sdk::AdScreen().banner);
   EXPECT_TRUE(f.Part("Banner")->IsShown());
+  const RectLayout& r = *f.Part("Banner")->Get<RectLayout>();
+  EXPECT_EQ(r.sizeDelta, Vec2(320, 50));
+  EXPECT_EQ(r.anchorMin.y, 0);  // the bottom edge
   f.ads->HideBanner();
   EXPECT_FALSE(f.Part("Banner")->IsShown());
 }
