@@ -109,6 +109,23 @@ TEST(ServiceOverlays, VideoShowsItsCountdownAndClosingEarlyEarnsNothing) {
   EXPECT_EQ(earned, 0);
 }
 
+TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelLeavesWhenTheRewardIsEarned) {
+  OverlayScene f;
+  sdk::AdSettings().videoSeconds = 2;  // read when the video starts
+  sdk::RewardedVideo& video = *f.ads->videoAd;
+  int earned = 0;
+  auto sub = video.OnUserEarnedReward.Subscribe([&](std::string, int) { ++earned; });
+  video.Show();
+  f.e.Frames(2);
+  ASSERT_TRUE(f.Part("Video")->IsShown());
+  EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward in 2 s");
+  f.e.Frames(60);
+  EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward in 1 s");
+  f.e.Frames(90);
+  EXPECT_EQ(earned, 1);
+  EXPECT_FALSE(f.Part("Video")->IsShown());
+}
+
 struct ShareDir {
   fs::path dir = fs::temp_directory_path() / ("ds-overlay-share-" + std::to_string(::getpid()));
   fs::path file = dir / "shot.png";
