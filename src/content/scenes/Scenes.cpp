@@ -1,6 +1,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/menu/progression/ProgressionPanels.h"
+#include "content/ui/ServiceOverlayContent.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -13,9 +14,11 @@ void RegisterScenes(Engine& engine) {
   RegisterEffectTemplates(engine);
   engine.RegisterScene(kIntroScene, kIntroIndex, BuildIntroScene);
   engine.RegisterScene(kMenuScene, kMenuIndex,
-                       std::vector<SceneStep>{BuildMenuScene, progression::FillProgressionPanels});
+                       std::vector<SceneStep>{BuildMenuScene, progression::FillProgressionPanels,
+                                              content::AddServiceOverlays});
   engine.RegisterScene(kGameScene, kGameIndex,
-                       std::vector<SceneStep>{BuildGameLook, BuildGameHud, BuildGameWorld, BuildGamePlayer});
+                       std::vector<SceneStep>{BuildGameLook, BuildGameHud, BuildGameWorld, BuildGamePlayer,
+                                              content::AddServiceOverlays});
 }
 
 }  // namespace ds
