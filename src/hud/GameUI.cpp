@@ -1,5 +1,7 @@
 #include "hud/GameUI.h"
 
+#include "services/GameServices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -382,6 +384,9 @@ void GameUI::ScoreCheck() {
   const int score = link_.score ? link_.score() : 0;
   prefs.SetInt(scoreKey, prefs.GetInt(scoreKey, 0) + score);
   prefs.SetInt(timeKey, prefs.GetInt(timeKey, 0) + static_cast<int>(playTime));
+  // A cleared level reports its score, and the new total may pass a score achievement.
+  GameServices::AddScore(score);
+  GameServices::CheckScoreAchievements(prefs.GetInt(scoreKey, 0));
 }
 
 void GameUI::GameTitleChange(int modeNum) {
@@ -451,6 +456,7 @@ void GameUI::OnGameOver() {
     SetText(gameGetCoins, Key(1) + std::to_string(MenuState::addzhdls));
     MenuState::tempCG = Key(0) + "1";
     SurvivalTimeUI(1, playTime);
+    GameServices::AddSurvivalTime(static_cast<int>(playTime));
   } else {
     MenuState::tempCG = "";
     MenuState::addzhdls = 0;

@@ -1,5 +1,7 @@
 #include "menu/MenuManager.h"
 
+#include "services/GameServices.h"
+
 #include <climits>
 #include <cmath>
 
@@ -339,6 +341,10 @@ void MenuManager::Readfpqpf() {
   const int kills = p.GetInt(Entry(10)) + Spawner::dieNum;
   p.SetInt(Entry(10), kills);
   Spawner::dieNum = 0;
+  // The services keep the total play time and the kill and prestige achievements.
+  GameServices::AddBestTime(p.GetInt(Entry(14)));
+  GameServices::CheckKillAchievements(kills);
+  GameServices::CheckPrestigeAchievements(p.GetInt(Entry(4)));
   if (kills > 100) {
     if (Node* n = FindNamed(scene(), "Image keyLock")) n->Hide();
     if (Node* n = FindNamed(scene(), "Image questLock")) n->Hide();
