@@ -13,6 +13,7 @@
 #include "level/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "menu/MenuState.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -66,20 +67,6 @@ void SetColor(const std::vector<Weak<Image>>& images, const Vec4& c) {
 }
 void ShowNode(const Weak<Node>& n, bool on) {
   if (Node* p = n.Get()) p->SetShown(on);
-}
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == sep) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
 }
 }  // namespace
 
@@ -426,7 +413,7 @@ void GameUI::RequestClear(int) {
   } else if (LevelHooks::readRequestRecord) {
     record = LevelHooks::readRequestRecord(MenuState::requestNowNumber);
   }
-  const std::vector<std::string> fields = Split(record, ':');
+  const std::vector<std::string> fields = SplitFields(record, ':');
   if (fields.size() > 7) {
     MenuState::tempCG = Key(0) + fields[7];
   } else {

@@ -6,6 +6,7 @@
 #include "map/MapGenerator.h"
 #include "menu/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
@@ -14,14 +15,6 @@
 
 namespace ds {
 namespace {
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> out(1);
-  for (char c : s) {
-    if (c == sep) out.emplace_back();
-    else out.back() += c;
-  }
-  return out;
-}
 int ToInt(const std::string& s) {
   try {
     return std::stoi(s);
@@ -33,11 +26,11 @@ std::string At(const std::vector<std::string>& f, size_t i) { return i < f.size(
 }  // namespace
 
 void Spawner::SetUpRequest() {
-  const auto record = Split(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
+  const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
   const int count = ToInt(At(record, 6));
   waves[0].enemyCount = waves[0].hitsToKillPlayer = count;
   addHealth = static_cast<float>(PlayerState::playerLvStatic * count) * 0.2f;
-  const auto cls = Split(At(record, 4), '-');
+  const auto cls = SplitFields(At(record, 4), '-');
   dataHard = {At(cls, 0), At(cls, 1)};
   MapGenerator* m = map.Get();
   if (dataHard[1] == "1") {
@@ -58,7 +51,7 @@ void Spawner::SetUpRequest() {
 }
 
 void Spawner::SetUpStage() {
-  const auto f = Split(MenuState::stageData, ':');
+  const auto f = SplitFields(MenuState::stageData, ':');
   const std::string stage = At(f, 0);
   waves[0].enemyCount = waves[0].hitsToKillPlayer = ToInt(At(f, 3));
   const int lv = MenuState::selectLv;

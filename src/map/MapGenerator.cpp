@@ -6,6 +6,7 @@
 #include "level/Spawner.h"
 #include "menu/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -16,20 +17,6 @@
 
 namespace ds {
 namespace {
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == sep) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
 int ToInt(const std::string& s, int def = 0) {
   try {
     return std::stoi(s);
@@ -45,7 +32,7 @@ const std::string& Field(const std::vector<std::string>& f, size_t i) {
 
 void MapGenerator::OnStart() {
   if (Spawner* s = scene().Find<Spawner>()) AttachTo(*s);
-  stageInfo = Split(MenuState::stageData, ':');
+  stageInfo = SplitFields(MenuState::stageData, ':');
 }
 
 void MapGenerator::AttachTo(Spawner& spawner) {
@@ -60,7 +47,7 @@ void MapGenerator::OnNewWave(int waveNumber) {
 }
 
 Map MapGenerator::MapForStage(const std::string& stageData, int prestigeLevel, Map base) {
-  const auto f = Split(stageData, ':');
+  const auto f = SplitFields(stageData, ':');
   base.randomMode = false;
   base.mapSize = {ToInt(Field(f, 4)), ToInt(Field(f, 5))};
   base.seed = ToInt(Field(f, 6)) + prestigeLevel + 20;
@@ -78,8 +65,8 @@ void MapGenerator::GenerateMap() {
   if (maps.empty()) maps.emplace_back();
   // 1. Size and seed by mode.
   if (MenuState::requestMode) {
-    const auto record = Split(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
-    const auto size = Split(Field(record, 5), 'x');
+    const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
+    const auto size = SplitFields(Field(record, 5), 'x');
     maps[0].mapSize = {ToInt(Field(size, 0)), ToInt(Field(size, 1))};
   } else if (MenuState::surivalMode) {
     maps[0].randomMode = true;
@@ -88,7 +75,7 @@ void MapGenerator::GenerateMap() {
   } else {
     const int prestige = Prefs().GetInt(keys::kPrestigeLevel, 0);
     maps[0] = MapForStage(MenuState::stageData, prestige, maps[0]);
-    TextureRange(Field(Split(MenuState::stageData, ':'), 0));
+    TextureRange(Field(SplitFields(MenuState::stageData, ':'), 0));
   }
   // A broken record must not build a grid the size of memory: keep it inside the largest map.
   Map& chosen = maps[std::clamp(mapIndex, 0, static_cast<int>(maps.size()) - 1)];
@@ -215,7 +202,7 @@ int MapGenerator::ChooseObstacleKind() {
     return 0;
   }
   if (MenuState::surivalMode) return Random::Range(0, 100) < 8 ? 1 : 0;
-  const std::string stage = Field(Split(MenuState::stageData, ':'), 0);
+  const std::string stage = Field(SplitFields(MenuState::stageData, ':'), 0);
   if (stage == "2") return Random::Range(0, 100) < 6 ? 1 : 0;
   if (stage == "3") return Random::Range(0, 100) < 16 ? 3 : 2;
   if (stage == "4") {
@@ -229,7 +216,7 @@ int MapGenerator::ChooseObstacleKind() {
 }
 
 int MapGenerator::BoxTileTextureNumber() {
-  stageInfo = Split(MenuState::stageData, ':');
+  stageInfo = SplitFields(MenuState::stageData, ':');
   const int a = (Field(stageInfo, 0) == "2" || MenuState::surivalMode) ? 2 : 0;
   boxTexturesNumber = Random::Range(a, a + 2);
   return boxTexturesNumber;

@@ -24,7 +24,8 @@ using test::Quote;
 using test::Shell;
 
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / name;
+  // Per process, so that a run in another checkout never shares the folder.
+  const fs::path dir = fs::path(testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
