@@ -39,6 +39,25 @@ Node* FindNamed(Node& node, const std::string& name) {
   return nullptr;
 }
 
+// The first "Generated Map" with drawn tiles, and the box around its tile centres.
+Node* FindGeneratedMap(Scene& scene, Vec3* lo, Vec3* hi) {
+  for (auto& root : scene.Roots()) {
+    Node* map = FindNamed(*root, "Generated Map");
+    if (!map) continue;
+    bool any = false;
+    *lo = Vec3(1e9f);
+    *hi = Vec3(-1e9f);
+    map->ForEachDescendant([&](Node& n) {
+      if (!n.Get<MeshRenderer>()) return;
+      *lo = glm::min(*lo, n.Position());
+      *hi = glm::max(*hi, n.Position());
+      any = true;
+    });
+    return any ? map : nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetViewModeSource(std::function<int()> source) { ViewModeSource() = std::move(source); }
@@ -130,24 +149,12 @@ float FollowTarget::ClearDistance(const Vec3& head, const Vec3& dir, float wante
 void FollowTarget::FindMapBounds() {
   if (haveBounds_ || time().time < nextBoundsSearch_) return;
   nextBoundsSearch_ = time().time + 0.25;
-  for (auto& root : scene().Roots()) {
-    Node* map = FindNamed(*root, "Generated Map");
-    if (!map) continue;
-    bool any = false;
-    Vec3 lo(1e9f), hi(-1e9f);
-    map->ForEachDescendant([&](Node& n) {
-      if (!n.Get<MeshRenderer>()) return;
-      lo = glm::min(lo, n.Position());
-      hi = glm::max(hi, n.Position());
-      any = true;
-    });
-    if (!any) return;
-    // Tile centres: the outermost row may be a metre-thick wall, so stay inside its inner face.
-    boundsMin_ = lo + Vec3(0.5f, 0, 0.5f);
-    boundsMax_ = hi - Vec3(0.5f, 0, 0.5f);
-    haveBounds_ = true;
-    return;
-  }
+  Vec3 lo, hi;
+  if (!FindGeneratedMap(scene(), &lo, &hi)) return;
+  // Tile centres: the outermost row may be a metre-thick wall, so stay inside its inner face.
+  boundsMin_ = lo + Vec3(0.5f, 0, 0.5f);
+  boundsMax_ = hi - Vec3(0.5f, 0, 0.5f);
+  haveBounds_ = true;
 }
 
 // ---- MapFraming ----
@@ -158,26 +165,14 @@ void MapFraming::OnFrame() {
   if (framed_) return;
   if (time().time < nextSearch_) return;
   nextSearch_ = time().time + 0.25;
-  for (auto& root : scene().Roots()) {
-    Node* map = FindNamed(*root, "Generated Map");
-    if (!map) continue;
-    bool any = false;
-    Vec3 lo(1e9f), hi(-1e9f);
-    map->ForEachDescendant([&](Node& n) {
-      if (!n.Get<MeshRenderer>()) return;
-      const Vec3 p = n.Position();
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-      any = true;
-    });
-    if (!any) return;  // built but empty: look again later
-    Fit(lo - Vec3(0.5f, 0, 0.5f), hi + Vec3(0.5f, 0, 0.5f));
-    FadeNearWalls(*map, (lo + hi) * 0.5f);
-    PlaceLamps(lo, hi);
-    framed_ = map;
-    framedScreen_ = screen;
-    return;
-  }
+  Vec3 lo, hi;
+  Node* map = FindGeneratedMap(scene(), &lo, &hi);
+  if (!map) return;  // not built yet, or built but empty: look again later
+  Fit(lo - Vec3(0.5f, 0, 0.5f), hi + Vec3(0.5f, 0, 0.5f));
+  FadeNearWalls(*map, (lo + hi) * 0.5f);
+  PlaceLamps(lo, hi);
+  framed_ = map;
+  framedScreen_ = screen;
 }
 
 void MapFraming::FadeNearWalls(Node& map, const Vec3& centre) {
