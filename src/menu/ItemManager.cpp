@@ -276,49 +276,37 @@ void ItemManager::WeaponLoad(int w) {
   StartRoutine(CastItems("N", 0));
 }
 
-void ItemManager::SupportLoad(int s) {
-  const Items& it = Item(s + 4);
+// Support items, accessories and pets show the same card: one stat, the count, the price and
+// the description, with the camera on the item's model.
+void ItemManager::LoadListed(int item, const std::string& statLine, const std::vector<Weak<Node>>& models,
+                             size_t model, float height, const std::string& castMode, int castNumber) {
+  const Items& it = Item(item);
   str0 = "Name : " + it.itemName;
-  str1 = "Power : " + progression::General(it.power);
+  str1 = statLine;
   str2 = "Number : " + std::to_string(it.number);
   str3 = "Coin : " + progression::Thousands(it.cost);
   str4 = "specific : ";
   str5 = Language::korState() ? it.specificKR : it.specific;
-  wpNumber = s + 4;
+  wpNumber = item;
   costPublic = it.cost;
-  AimAt(static_cast<size_t>(s) < itemSps3D.size() ? itemSps3D[static_cast<size_t>(s)] : Weak<Node>(), -3.12f);
+  AimAt(model < models.size() ? models[model] : Weak<Node>(), height);
   UseShowItem(wpNumber);
-  StartRoutine(CastItems("S", wpNumber));
+  StartRoutine(CastItems(castMode, castNumber));
+}
+
+void ItemManager::SupportLoad(int s) {
+  LoadListed(s + 4, "Power : " + progression::General(Item(s + 4).power), itemSps3D, static_cast<size_t>(s), -3.12f,
+             "S", s + 4);
 }
 
 void ItemManager::AccessoryLoad(int a) {
-  const Items& it = Item(a + 10);
-  str0 = "Name : " + it.itemName;
-  str1 = "Defense : " + progression::General(it.defense);
-  str2 = "Number : " + std::to_string(it.number);
-  str3 = "Coin : " + progression::Thousands(it.cost);
-  str4 = "specific : ";
-  str5 = Language::korState() ? it.specificKR : it.specific;
-  wpNumber = a + 10;
-  costPublic = it.cost;
-  AimAt(static_cast<size_t>(a) < itemAcs3D.size() ? itemAcs3D[static_cast<size_t>(a)] : Weak<Node>(), -7.1f);
-  UseShowItem(wpNumber);
-  StartRoutine(CastItems("N", 0));
+  LoadListed(a + 10, "Defense : " + progression::General(Item(a + 10).defense), itemAcs3D, static_cast<size_t>(a),
+             -7.1f, "N", 0);
 }
 
 void ItemManager::PetLoad(int p) {
-  const Items& it = Item(p + 16);
-  str0 = "Name : " + it.itemName;
-  str1 = "Defense : " + progression::General(it.defense);
-  str2 = "Number : " + std::to_string(it.number);
-  str3 = "Coin : " + progression::Thousands(it.cost);
-  str4 = "specific : ";
-  str5 = Language::korState() ? it.specificKR : it.specific;
-  wpNumber = p + 16;
-  costPublic = it.cost;
-  AimAt(static_cast<size_t>(p) < itemRob3D.size() ? itemRob3D[static_cast<size_t>(p)] : Weak<Node>(), -11.1f);
-  UseShowItem(wpNumber);
-  StartRoutine(CastItems("N", 0));
+  LoadListed(p + 16, "Defense : " + progression::General(Item(p + 16).defense), itemRob3D, static_cast<size_t>(p),
+             -11.1f, "N", 0);
 }
 
 void ItemManager::ShowItemArrow(int next) {

@@ -114,6 +114,8 @@ class ItemManager : public Component {
   void SupportLoad(int s);
   void AccessoryLoad(int a);
   void PetLoad(int p);
+  void LoadListed(int item, const std::string& statLine, const std::vector<Weak<Node>>& models, size_t model,
+                  float height, const std::string& castMode, int castNumber);
   void LoadItem(int board, int index);
   void PublishInformation(int board);
   void AimAt(const Weak<Node>& model, float height);
