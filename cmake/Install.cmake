@@ -43,6 +43,12 @@ add_custom_command(OUTPUT ${svg}
 list(APPEND DS_ICON_FILES ${svg})
 add_custom_target(ds_icons ALL DEPENDS ${DS_ICON_FILES})
 
+# `cmake --build --preset release --target programs` builds what is installed and nothing else.
+add_custom_target(programs DEPENDS deadstock deadstock-tool ds_icons)
+if(TARGET deadstock-server)
+  add_dependencies(programs deadstock-server)
+endif()
+
 install(TARGETS deadstock deadstock-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET deadstock-server)
   install(TARGETS deadstock-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
