@@ -10,10 +10,12 @@ namespace {
 
 TEST(Resources, ReadsBelowTheRootAndRefusesToClimbOut) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("ds_res_" + std::to_string(::getpid()));
+  // The file to reach stands beside the root, inside a folder of the test's own.
+  const fs::path base = fs::path(testing::TempDir()) / ("ds_res_" + std::to_string(::getpid()));
+  const fs::path root = base / "res";
   fs::create_directories(root / "Stage1");
   std::ofstream(root / "Stage1" / "1.txt") << "a,b,c";
-  std::ofstream(root.parent_path() / "secret.txt") << "no";
+  std::ofstream(base / "secret.txt") << "no";
   const std::string old = Resources::Root();
   Resources::SetRoot(root.string());
   EXPECT_EQ(Resources::ReadText("Stage1/1").value_or(""), "a,b,c");
@@ -21,7 +23,7 @@ TEST(Resources, ReadsBelowTheRootAndRefusesToClimbOut) {
   EXPECT_FALSE(Resources::ReadText("../secret"));
   EXPECT_FALSE(Resources::ReadText("/etc/passwd"));
   Resources::SetRoot(old);
-  fs::remove_all(root);
+  fs::remove_all(base);
 }
 
 }  // namespace
