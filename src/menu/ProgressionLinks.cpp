@@ -39,24 +39,13 @@ ProgressionLinks& LinksOf(Scene& scene) { return scene.Ext<ProgressionLinks>(); 
 
 namespace progression {
 namespace {
-// The device clock (the system's, or the one --clock and tests set).
-std::tm SystemLocalTime() {
-  const ds::LocalTime t = DeviceClock::Now();
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  return tm;
-}
-const bool g_registered = ProcessState::Register([] { localTime = SystemLocalTime; });
+const bool g_registered = ProcessState::Register([] { localTime = DeviceClock::NowTm; });
 }  // namespace
 
-std::function<std::tm()> localTime = SystemLocalTime;
+// The device clock (the system's, or the one --clock and tests set).
+std::function<std::tm()> localTime = DeviceClock::NowTm;
 
-std::tm LocalTime() { return localTime ? localTime() : SystemLocalTime(); }
+std::tm LocalTime() { return localTime ? localTime() : DeviceClock::NowTm(); }
 
 void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, float seconds) {
   if (!notice) return;

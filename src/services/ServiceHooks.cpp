@@ -1,6 +1,7 @@
 #include "services/ServiceHooks.h"
 
 #include "platform/core/ProcessState.h"
+#include "platform/device/Clock.h"
 
 namespace ds {
 namespace {
@@ -15,10 +16,7 @@ ServiceHooks& Hooks() {
 
 std::tm ServiceHooks::LocalTime() const {
   if (localTime) return localTime();
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm;
+  return DeviceClock::NowTm();  // the system's local time unless --clock set it
 }
 
 }  // namespace ds
