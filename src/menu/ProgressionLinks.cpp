@@ -1,9 +1,6 @@
 #include "menu/ProgressionLinks.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 #include "hud/Notice.h"
 #include "platform/core/Log.h"
@@ -69,20 +66,6 @@ std::string General(float value) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
   return buf;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-  if (text.empty()) return false;
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size()) return false;
-  for (size_t j = i; j < text.size(); ++j)
-    if (text[j] < '0' || text[j] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 
 }  // namespace progression

@@ -57,8 +57,5 @@ void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, 
 std::string Thousands(long long value);
 std::string General(float value);
 
-// Strict decimal int: optional '-', digits only, in range. False for "", "12a", " 3", overflow.
-bool ParseInt(const std::string& text, int& out);
-
 }  // namespace progression
 }  // namespace ds
