@@ -1,6 +1,6 @@
 #pragma once
-// Splitting the ':'- and ','-separated records the game stores and reads, and reading their
-// numbers.
+// Splitting the ':'- and ','-separated records the game stores and reads, reading their numbers;
+// the money format.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +15,7 @@ std::vector<std::string> SplitFields(const std::string& text, char separator);
 bool ParseInt(std::string_view text, int& out);
 // The same, with `fallback` for anything ParseInt refuses.
 int ParseIntOr(std::string_view text, int fallback);
+// "{0:n0}": thousands separated by commas ("-1,234,567").
+std::string FormatThousands(long long value);
 
 }  // namespace ds
