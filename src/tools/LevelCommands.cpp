@@ -122,7 +122,7 @@ int RunLevels(const std::vector<std::string>& args) {
     std::cout << broken << " of " << total << " level files broken\n";
     return 1;
   }
-  std::cout << total << " level files ok\n";
+  std::cout << total << " level files ok (below " << Resources::Root() << ")\n";
   return 0;
 }
 

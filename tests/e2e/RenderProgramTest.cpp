@@ -50,8 +50,10 @@ TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
   const std::string dir = temp();
   const std::string png = dir + "ds_e2e_game.png";
   std::remove(png.c_str());
-  const ds::test::ProcResult r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
-                      png + " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
+  // --offscreen needs no display server at all.
+  const ds::test::ProcResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame +
+                                       " --offscreen --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png +
+                                       " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
   int w = 0, h = 0;
@@ -81,6 +83,7 @@ TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
                       temp() + "ds_e2e_render_nodisplay 2>&1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--offscreen"), std::string::npos) << "names the way out";
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
