@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/GameIcon.h"
+#include "platform/core/Strings.h"
 #include "tools/ToolCommand.h"
 
 // This file's own copy of the PNG writer, with static linkage (the renderer has its own).
@@ -41,13 +42,7 @@ int RunIcon(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() != 4 || args[0] != "--size" || args[2] != "--out") return Bad("needs --size N --out FILE.png, or --svg FILE");
-  int size = 0;
-  try {
-    size_t used = 0;
-    size = std::stoi(args[1], &used);
-    if (used != args[1].size()) size = 0;
-  } catch (...) {
-  }
+  const int size = ParseIntOr(args[1], 0);
   if (size < 16 || size > 1024) return Bad("--size must be a whole number from 16 to 1024");
   const std::vector<std::uint8_t> rgba = art::DrawGameIcon(size);
   if (!stbi_write_png(args[3].c_str(), size, size, 4, rgba.data(), size * 4)) return Bad("cannot write " + args[3]);
