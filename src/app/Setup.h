@@ -6,7 +6,7 @@
 namespace ds {
 
 bool SetupStore(AppContext& ctx);     // the profile store and the codecs' settings
-bool SetupWindow(AppContext& ctx);    // the window, the renderer and input, unless headless
+bool SetupWindow(AppContext& ctx);    // input; the window and the renderer, unless headless
 bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
 bool SetupGame(AppContext& ctx);      // runtime systems, scenes, templates, the parts' wiring, the bot

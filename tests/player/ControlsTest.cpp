@@ -134,6 +134,7 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   Input::SetBack(true, true);
   r.t.Frames(1);
   EXPECT_EQ(r.probe->pauses, std::vector<int>({0}));
+  Input::SetBack(false, true);
   r.t.Frames(5);  // still held: disarmed
   EXPECT_EQ(r.probe->pauses.size(), 1u);
   Input::SetBack(false, false);
@@ -148,6 +149,13 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   r.t.Frames(1);
   EXPECT_EQ(r.probe->pauses, std::vector<int>({0, 0, 2}));
   EXPECT_EQ(r.t.engine->time().timeScale, 1);
+  Input::SetBack(false, false);
+  // A new press counts even before the key is re-armed (two quick taps).
+  r.t.Frames(2);
+  Input::SetBack(true, true);
+  r.t.Frames(1);
+  EXPECT_EQ(r.probe->pauses, std::vector<int>({0, 0, 2, 0}));
+  Input::SetBack(false, false);
 }
 
 TEST(Pads, AfterTheLevelEndsTouchesKeepTheirLastPositionsAndPressNothing) {

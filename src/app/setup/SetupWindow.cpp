@@ -11,8 +11,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/GamepadFlag.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/KeyNavigation.h"
 
 namespace ds {
 namespace {
@@ -58,10 +61,30 @@ class ScreenshotTaker : public EngineSystem {
 
 constexpr double kFrameCap = 1.0 / 60.0;  // with or without vsync, no faster than this
 
+// The desktop input, with or without a window: devices in use (the HUD draws the pads only for
+// touch), the hit test that keeps a click on a button from aiming, and the keys on the interface.
+void SetupInput(AppContext& ctx) {
+  Engine& engine = *ctx.engine;
+  Input::SetActiveDevice(Input::Device::MouseKeyboard);  // a desktop starts on mouse and keyboard
+  SetDeviceUseListener(Input::SetActiveDevice);
+  Input::SetUiHitTest([&engine](Vec2 px) {
+    Scene* scene = engine.ActiveScene();
+    return scene && ui::IsOverControl(*scene, px);
+  });
+  ui::InstallKeyNavigation(engine);
+  ctx.AtExit([] {
+    SetDeviceUseListener({});
+    Input::SetUiHitTest({});
+  });
+}
+
 }  // namespace
 
 bool SetupWindow(AppContext& ctx) {
   const Options& o = ctx.options;
+  SetupInput(ctx);
+  // Each frame starts by sampling the devices, with or without a window (a script's presses).
+  InstallInput(*ctx.engine);
   if (o.headless) return true;
 
   WindowOptions wo;
@@ -88,16 +111,12 @@ bool SetupWindow(AppContext& ctx) {
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
 
-  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
+  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame's start turns them into
+  // touches.
   InitSdlInput();
   SetRumbleFunction(Rumble);
-  SetGamepadUseListener(Input::SetGamepadActive);  // the HUD hides the pads while a gamepad plays
   const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
-  ctx.pollEvents = [window] {
-    const bool open = window->PumpEvents();
-    SampleInput();
-    return open;
-  };
+  ctx.pollEvents = [window] { return window->PumpEvents(); };
   // Frames keep to a 1/60 s grid: a frame that ends early waits for its slot, a late one starts
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
   using Clock = std::chrono::steady_clock;
@@ -116,7 +135,6 @@ bool SetupWindow(AppContext& ctx) {
     shots->Finish(engine.ActiveScene());
     RemoveEventListener(inputListener);
     SetRumbleFunction({});
-    SetGamepadUseListener({});
     ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;

@@ -249,6 +249,9 @@ bool Canvas::MoveFocus(Vec2 dir) {
 bool Canvas::SubmitFocus() {
   Node* n = focus_.Get();
   if (!n || !n->IsShown()) return false;
+  // A focused control that a panel has covered since is out of reach for the keys too.
+  const std::vector<Node*> reachable = ReachableControls();
+  if (std::find(reachable.begin(), reachable.end(), n) == reachable.end()) return false;
   if (auto* b = n->Get<Button>()) {
     b->Click();
     return true;
