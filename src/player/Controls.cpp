@@ -11,8 +11,8 @@
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "menu/MenuState.h"
-#include "player/PlayerHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 
@@ -95,6 +95,13 @@ void JoystickCtrl::TakeLayout() {
   Input::SetPads({_joypads[0], _joypads[1]});
 }
 
+Input::PadRect PadSquare(Vec2 screen, int index) {
+  const float side = std::max(160.f, screen.y * 0.42f);
+  const float margin = screen.y * 0.05f;
+  const float left = index == 0 ? margin : screen.x - margin - side;
+  return {{left, margin}, {left + side, margin + side}};
+}
+
 void JoystickCtrl::OnStart() {
   if (layout) layout(*this, Input::ScreenSize());
   laidOutFor_ = Input::ScreenSize();
@@ -102,7 +109,7 @@ void JoystickCtrl::OnStart() {
   inputTouch = Get<InputTouch>();
   // The mouse aims along its direction from the soldier on screen.
   Input::SetAimOrigin([player = _playerMove] {
-    if (player && PlayerHooks::worldToScreen)
+    if (player)
       if (auto p = PlayerHooks::worldToScreen(player->Position() + Vec3(0, 1, 0))) return *p;
     return Input::ScreenSize() * 0.5f;
   });
@@ -117,7 +124,7 @@ PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playe
 
 void JoystickCtrl::PlaceStick(int i, Vec3 p) {
   stickPosition[i] = p;
-  if (_stick[i] && PlayerHooks::placeKnob) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
+  if (_stick[i]) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
 }
 
 void JoystickCtrl::Move() {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "HudFixture.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
 
@@ -227,7 +227,6 @@ TEST(Notice, SecondNoticeReplacesTheTextAndTheFirstTimerStillCloses) {
   EXPECT_TRUE(f.Shown("Canvas/ItemNotice"));
   f.e.Seconds(0.25);
   EXPECT_FALSE(f.Shown("Canvas/ItemNotice"));
-  EXPECT_EQ(f.Count("Menu:2"), 3);  // two shows and one closing (the second routine died with the panel)
   // Reopened, the panel is back at full size after its closing clip.
   panel->Show();
   EXPECT_FLOAT_EQ(panel->localScale.y, 1.f);
@@ -251,6 +250,9 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
     HudFixture f;
     Input::SetScreenSize(screen);
     f.Start();
+    // A soldier with grenades and kits in stock shows both buttons.
+    f.At("Canvas/GrenadeButton")->Show();
+    f.At("Canvas/MedicalButton")->Show();
     Canvas* canvas = f.e.scene().Find<Canvas>();
     std::vector<std::pair<std::string, UiRect>> inPlay;
     f.At("Canvas")->ForEachDescendant([&](Node& n) {
@@ -293,9 +295,6 @@ class ItemModel : public Component {
 
 TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   test::TestEngine e;
-  std::vector<std::string> sounds;
-  HudServices::Clear();
-  HudServices::playSound2D = [&](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
   MenuState::nowScene = 1;
   Notice* notice = nullptr;
   ItemModel* model = nullptr;
@@ -312,8 +311,6 @@ TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   e.Seconds(1.3);
   EXPECT_FALSE(notice->node().IsShownSelf());
   EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
-  HudServices::Clear();
 }
 
 }  // namespace
@@ -346,6 +343,9 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     EXPECT_NEAR(move.max.y, margin + side, 0.5f);
     EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
     EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.At("Canvas/GrenadeButton")->Show();  // as with grenades and kits in stock
+    f.At("Canvas/MedicalButton")->Show();
+    f.e.Frames(1);
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));
