@@ -13,6 +13,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Paths.h"
+#include "platform/ui/Canvas.h"
 
 namespace ds {
 namespace {
@@ -71,7 +72,7 @@ bool AppSession::Start(const std::vector<std::string>& args) {
     return JsonString(s ? s->name() : "");
   });
 
-  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) {
+  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu, SetupScript}) {
     if (!step(ctx_)) {
       Teardown();
       if (!ctx_.exitCode) ctx_.exitCode = 1;
@@ -139,6 +140,8 @@ std::string AppSession::ReportLine() {
 
 int AppSession::Finish(bool print) {
   if (!started_ || finished_) return ctx_.exitCode;
+  if (print && ctx_.options.dumpUi)
+    if (Scene* s = engine_->ActiveScene()) ui::DumpTexts(*s, std::cout);
   report_ = ReportLine();
   Teardown();
   if (print) std::cout << report_ << std::endl;

@@ -10,6 +10,7 @@ bool SetupWindow(AppContext& ctx);    // input; the window and the renderer, unl
 bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
 bool SetupGame(AppContext& ctx);      // runtime systems, scenes, templates, the parts' wiring, the bot
-// SetupMenu (app/setup/SetupMenu.h) comes last: the clock, the language, the scripted play.
+// SetupMenu (app/setup/SetupMenu.h) comes next: the clock, the language, the scripted play.
+bool SetupScript(AppContext& ctx);    // last: --script's player actions
 
 }  // namespace ds

@@ -32,7 +32,11 @@ class ScreenshotTaker : public EngineSystem {
     lastTime_ = time.time;
     for (size_t i = 0; i < shots_.size(); ++i)
       if (!taken_[i] && time.time + 1e-9 >= shots_[i].seconds) Take(i);
+    for (const std::string& file : requested_) Write(file);
+    requested_.clear();
   }
+  // A picture of the next frame drawn (a script's screenshot).
+  void Request(const std::string& file) { requested_.push_back(file); }
   // A run that ends before a shot's time still leaves a picture: the last frame, with a warning.
   void Finish(Scene* scene) {
     for (size_t i = 0; i < shots_.size(); ++i) {
@@ -45,14 +49,20 @@ class ScreenshotTaker : public EngineSystem {
       }
       Take(i);
     }
+    for (const std::string& file : requested_) Write(file);
+    requested_.clear();
   }
 
  private:
   void Take(size_t i) {
     taken_[i] = true;
-    if (WritePng(shots_[i].file, renderer_.Capture()))
-      Log::Info("screenshot written: ", shots_[i].file);
+    Write(shots_[i].file);
   }
+  void Write(const std::string& file) {
+    if (WritePng(file, renderer_.Capture())) Log::Info("screenshot written: ", file);
+    else Log::Error("screenshot: cannot write ", file);
+  }
+  std::vector<std::string> requested_;
   Renderer& renderer_;
   std::vector<Options::Shot> shots_;
   std::vector<bool> taken_;
@@ -117,6 +127,11 @@ bool SetupWindow(AppContext& ctx) {
   SetRumbleFunction(Rumble);
   const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
   ctx.pollEvents = [window] { return window->PumpEvents(); };
+  ctx.screenshot = [taker = std::weak_ptr<ScreenshotTaker>(shots)](const std::string& file) {
+    auto t = taker.lock();
+    if (t) t->Request(file);
+    return static_cast<bool>(t);
+  };
   // Frames keep to a 1/60 s grid: a frame that ends early waits for its slot, a late one starts
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
   using Clock = std::chrono::steady_clock;
@@ -138,6 +153,7 @@ bool SetupWindow(AppContext& ctx) {
     ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;
+    ctx.screenshot = nullptr;
     engine.RemoveSystem(shots.get());
     engine.RemoveSystem(renderer.get());
     shots.reset();

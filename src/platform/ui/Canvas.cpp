@@ -330,7 +330,8 @@ void DumpTexts(Scene& scene, std::ostream& out) {
   for (auto& root : scene.Roots()) {
     root->ForEachDescendant([&](Node& n) {
       for (Text* t : n.GetAll<Text>())
-        out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t' << Escaped(t->text) << '\n';
+        out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t'
+            << (t->secret ? std::string("***") : Escaped(t->text)) << '\n';
     });
   }
 }

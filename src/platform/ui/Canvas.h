@@ -79,7 +79,7 @@ namespace ui {
 // The path of a node from the scene root ("Canvas/HPHold").
 std::string PathOf(const Node& node);
 // One line per text element of the scene: path, TAB, shown (1 or 0), TAB, the text with
-// newlines and tabs written as \n and \t.
+// newlines and tabs written as \n and \t (a secret text as ***).
 void DumpTexts(Scene& scene, std::ostream& out);
 
 // Screen-space placement (pixels, origin bottom-left) of an element's pivot, from the last layout:
