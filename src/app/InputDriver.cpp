@@ -74,7 +74,7 @@ InputDriver::Target InputDriver::FindByText(const std::string& wanted) const {
   const std::string text = Trim(wanted);
   Target pressable, problem;
   bool anyPressable = false, anyShown = false;
-  // Later in the tree draws on top: the last pressable match wins; else the first problem says why.
+  // Later in the tree draws on top: the last pressable match wins; else the last one says why.
   if (scene && !text.empty())
     for (auto& root : scene->Roots())
       root->ForEachDescendant([&](Node& n) {
@@ -87,8 +87,8 @@ InputDriver::Target InputDriver::FindByText(const std::string& wanted) const {
           if (found.ok()) {
             pressable = found;
             anyPressable = true;
-          } else if (!anyShown) {
-            problem = found;
+          } else {
+            problem = found;  // the topmost one's, as the player sees it
           }
           anyShown = true;
         }

@@ -5,15 +5,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppSession.h"
+#include "app/InputDriver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SqlitePrefStore.h"
+#include "platform/ui/Graphic.h"
 
 namespace ds::test {
 
@@ -30,17 +35,72 @@ class GameTest : public ::testing::Test {
     Log::SetCapture(&log);
   }
   void TearDown() override {
+    input.reset();
     session.reset();
     Log::SetCapture(nullptr);
     std::filesystem::remove_all(dir);
   }
 
-  // Starts the program headless on this test's profile folder; `args` come after those.
+  // Starts the program headless on this test's profile folder, in English, at a fixed local
+  // time, with the date check on a port nobody serves and an hour to run (so a direct play does
+  // not end with its level: the test does); `args` come after those.
   bool Start(std::vector<std::string> args = {}) {
-    std::vector<std::string> all = {"--headless", "--data-dir", dir, "--seed", "7", "--date-endpoint", "http://127.0.0.1:9/"};
+    std::vector<std::string> all = {"--headless", "--data-dir", dir,   "--seed",          "7",
+                                    "--lang",     "en",         "--clock", kClock,        "--date-endpoint",
+                                    "http://127.0.0.1:9/",      "--seconds", "3600"};
     all.insert(all.end(), args.begin(), args.end());
+    session.reset();
+    input.reset();
     session = std::make_unique<AppSession>();
-    return session->Start(all);
+    if (!session->Start(all)) return false;
+    input = std::make_unique<InputDriver>(session->engine());
+    return true;
+  }
+  static constexpr const char* kClock = "2026-05-01T10:00:00";
+
+  // The stored profile before the program opens it (the store is closed again at once).
+  void WithProfile(const std::function<void(PrefStore&)>& fill) {
+    auto store = SqlitePrefStore::Open(dir + "/profile.db");
+    ASSERT_TRUE(store);
+    fill(*store);
+    store->Flush();
+  }
+
+  Node* Path(const std::string& path) { return scene().FindByPath(path); }
+  bool Shown(const std::string& path) {
+    Node* n = Path(path);
+    return n && n->IsShown();
+  }
+  std::string TextAt(const std::string& path) {
+    Node* n = Path(path);
+    auto* t = n ? n->Get<Text>() : nullptr;
+    return t ? t->text : "<none>";
+  }
+
+  // What a player does, through the window's input path, then a few frames for it to land.
+  bool Press(const std::string& text, int frames = 3) { return Did(input->Press(text, &why_), "press " + text, frames); }
+  bool PressPath(const std::string& path, int frames = 3) {
+    return Did(input->PressPath(path, &why_), "press " + path, frames);
+  }
+  bool Tap(const std::string& text, int frames = 3) { return Did(input->TapText(text, &why_), "tap " + text, frames); }
+  bool TapPath(const std::string& path, int frames = 3) {
+    const InputDriver::Target t = input->FindByPath(path);
+    why_ = t.problem;
+    if (t.ok()) input->Tap(t.center);
+    return Did(t.ok(), "tap " + path, frames);
+  }
+  void Key(const std::string& name, int frames = 3) {
+    EXPECT_TRUE(input->Key(name)) << name;
+    Frames(frames);
+  }
+  // Steps until `done` holds; false when `seconds` of frames pass first.
+  template <class F>
+  bool Until(F done, double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) {
+      if (done()) return true;
+      if (!session->Step()) break;
+    }
+    return done();
   }
   Engine& engine() { return session->engine(); }
   Scene& scene() { return *engine().ActiveScene(); }
@@ -67,6 +127,18 @@ class GameTest : public ::testing::Test {
   std::string dir;
   std::vector<std::string> log;
   std::unique_ptr<AppSession> session;
+  std::unique_ptr<InputDriver> input;
+
+ private:
+  bool Did(bool ok, const std::string& what, int frames) {
+    if (!ok) {
+      ADD_FAILURE() << "cannot " << what << ": " << why_;
+      return false;
+    }
+    Frames(frames);
+    return true;
+  }
+  std::string why_;
 };
 
 }  // namespace ds::test

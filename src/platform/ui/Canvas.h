@@ -47,11 +47,15 @@ class Canvas : public Component {
   std::vector<Node*> ReachableControls() const;
   Node* focused() const { return focus_.Get(); }
   void SetFocus(Node* control) { focus_ = control; }
+  // Where the focus starts: the first reachable control of the panel drawn on top (the end
+  // screen's Retry, the pause window's Resume, an open panel's first control), or the first
+  // reachable control of the canvas.
+  Node* DefaultControl() const;
   // Moves the focus to the nearest reachable control in `dir` (y up); with no usable focus, picks
-  // the first reachable control; left and right on a slider change its value by a tenth instead.
+  // the default control; left and right on a slider change its value by a tenth instead.
   // False when nothing is reachable.
   bool MoveFocus(Vec2 dir);
-  // Clicks the focused button or flips the focused switch; false when nothing is focused.
+  // Clicks the focused button or flips the focused switch; false when nothing reachable is focused.
   bool SubmitFocus();
 
   Vec2 ScreenToCanvas(Vec2 px) const { return scale_ > 0 ? px / scale_ : px; }

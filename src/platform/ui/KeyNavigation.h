@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard and the gamepad on the interface: while nothing else takes the keys, the direction
 // keys move the focus (ui::MoveFocus) and Submit (Enter, the gamepad's A) presses the focused
-// control, or, with nothing focused, the first control a finger could reach (the end screen's
-// Retry, the pause window's Resume). The pads take the direction keys instead while they are in
+// control, or, with nothing focused, the default one (Canvas::DefaultControl: the end screen's
+// Retry, the pause window's Resume, an open panel's first control). The pads take the direction keys instead while they are in
 // play: on screen (or hidden for mouse and keyboard) and not covered by a panel.
 namespace ds {
 
