@@ -123,6 +123,19 @@ TEST_F(Level, PauseResumeAndQuitByMouseKeysAndTouchNeverFire) {
   EXPECT_FALSE(Shown("Canvas/PauseUI"));
   EXPECT_EQ(TimeScale(), 1);
 
+  // The gamepad: B is the back key, A presses the focused button.
+  Key("PadB");
+  EXPECT_TRUE(Shown("Canvas/PauseUI"));
+  Seconds(0.7);
+  Key("PadB");
+  EXPECT_FALSE(Shown("Canvas/PauseUI"));
+  Seconds(0.5);
+  Key("PadB");
+  Seconds(0.7);
+  Key("PadA");
+  EXPECT_FALSE(Shown("Canvas/PauseUI"));
+  EXPECT_EQ(TimeScale(), 1);
+
   // A finger presses the buttons too, and brings the pads back on screen.
   EXPECT_FALSE(Shown("Canvas/Pads/Move"));  // hidden for mouse and keyboard
   ASSERT_TRUE(TapPath("Canvas/Button Pause"));

@@ -158,6 +158,18 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   Input::SetBack(false, false);
 }
 
+TEST(Pads, AFingerThatGoesDownOnAButtonInsideAPadPressesOnlyTheButton) {
+  PadRig r;
+  Input::SetUiHitTest([](Vec2 p) { return glm::length(p - Vec2(1000, 300)) < 40; });  // a button in the aim pad's corner
+  r.Touches({{{1000, 300}, P::Began}});
+  r.Touches({{{1010, 290}, P::Moved}});
+  EXPECT_FALSE(r.pads->_gunShootState);
+  r.Touches({{{1010, 290}, P::Ended}});
+  r.Touches({{{1100, 200}, P::Began}});  // beside it, the pad as ever
+  EXPECT_TRUE(r.pads->_gunShootState);
+  Input::SetUiHitTest({});
+}
+
 TEST(Pads, AfterTheLevelEndsTouchesKeepTheirLastPositionsAndPressNothing) {
   PadRig r;
   r.Touches({{{100, 100}, P::Began}});
