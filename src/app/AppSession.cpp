@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Setup.h"
@@ -59,6 +60,10 @@ bool AppSession::Start(const std::vector<std::string>& args) {
     return false;
   }
   if (!o.resources.empty()) Resources::SetRoot(o.resources);
+  if (std::error_code ec; !std::filesystem::is_directory(Resources::Root(), ec))
+    Log::Warn("no level files at ", Resources::Root(), "; point --resources at them");
+  else
+    Log::Debug("resources: ", Resources::Root());
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
   if (o.seed) Random::Seed(*o.seed);
   g_stop = 0;

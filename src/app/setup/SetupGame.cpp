@@ -7,6 +7,7 @@
 #include "content/scenes/Scenes.h"
 #include "level/DirectPlay.h"
 #include "menu/DailyReward.h"
+#include "menu/Option.h"
 #include "player/Autopilot.h"
 #include "state/MenuState.h"
 #include "platform/core/Log.h"
@@ -54,6 +55,8 @@ bool SetupGame(AppContext& ctx) {
   if (ctx.options.autoplay) InstallAutopilot(engine);
   DailyReward::ConfigureEndpoint(ctx.options.dateEndpoint);
   MenuState::viewMode = ctx.options.view;
+  // A stored "off" for vibration or shake holds from the start, not only once Options is opened.
+  Option::ApplyStoredSwitches();
 
   // Straight into a level without the menu: the play asked for, or stage 1, level 1.
   const bool direct = !ctx.options.game.empty() || ctx.options.scene == "Game";

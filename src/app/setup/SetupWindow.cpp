@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -97,6 +98,9 @@ bool SetupWindow(AppContext& ctx) {
   InstallInput(*ctx.engine);
   if (o.headless) return true;
 
+  // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
+  // name, which it takes as the player's choice rather than a fallback.
+  if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
@@ -104,7 +108,7 @@ bool SetupWindow(AppContext& ctx) {
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
-    std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
+    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
