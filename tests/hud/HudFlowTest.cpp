@@ -192,15 +192,17 @@ TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 1.f);
 }
 
-TEST(Hud, PadsGiveWayToAGamepadAndStayDownAfterTheEnd) {
+TEST(Hud, PadsShowOnlyForTouchAndStayDownAfterTheEnd) {
   HudFixture f;
   f.Start();
   EXPECT_TRUE(f.Shown("Canvas/Pads/Move"));
-  Input::SetGamepadActive(true);
-  f.e.Frames(1);
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
-  Input::SetGamepadActive(false);
+  for (auto device : {Input::Device::Gamepad, Input::Device::MouseKeyboard}) {
+    Input::SetActiveDevice(device);
+    f.e.Frames(1);
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
+  }
+  Input::SetActiveDevice(Input::Device::Touch);
   f.e.Frames(1);
   EXPECT_TRUE(f.Shown("Canvas/Pads/Aim"));
   f.spawner.stageClear.Raise(1);

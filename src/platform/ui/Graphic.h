@@ -49,6 +49,8 @@ class Text : public Graphic {
   // A dark drop shadow keeps texts legible over a bright warehouse.
   bool shadow = false;
   Vec4 shadowColor{0, 0, 0, 0.6f};
+  // Scene data that must not leave the process (a cipher's text): the UI dump writes *** for it.
+  bool secret = false;
 };
 
 }  // namespace ds

@@ -365,6 +365,13 @@ void FillProgressionPanels(Scene& scene) {
     for (int l = 0; l <= Prestige::kMaxLevel; ++l) badge.prestigeImages.push_back(PrestigeBadge(l));
     badge.buttonPath = kPrestigeButtonPath;
   }
+  // The back key closes these windows first, as their own close buttons do.
+  const std::pair<const char*, const char*> backPanels[] = {{"Canvas/5_Shop/BuyWin", "Button Cancel"},
+                                                           {"Canvas/5_Shop/Image Win Help", "Button Close"},
+                                                           {"Canvas/7_Prestige", "Button Close"}};
+  if (menu)
+    for (const auto& [path, close] : backPanels)
+      if (Node* panel = scene.FindByPath(path)) menu->backPanels.push_back({panel, panel->Find(close)});
   // The windows that come above every panel stay above the prestige panel too.
   for (const char* path : {"Canvas/GoldWin", "Canvas/CoinWin", "Canvas/MessageWin", "Canvas/QuitWin", "Canvas/Notice"})
     BringToFront(scene.FindByPath(path));
