@@ -21,6 +21,7 @@
 #include "menu/StageManager.h"
 #include "persistence/CodecSettings.h"
 #include "persistence/HanConvCode.h"
+#include "persistence/Utility.h"
 #include "platform/device/Language.h"
 #include "platform/ui/Canvas.h"
 
@@ -128,6 +129,13 @@ inline std::vector<Screen> MenuScreens() {
   out.push_back(menu("requests", nullptr, [](MenuRig& r) {
     return r.Press("Canvas/1_Main/Button Quest", 5) && r.Press("Canvas/4_QuestBoard/Card 1", 5);
   }));
+  out.push_back(menu("requests_cleared", [](MenuRig& r) {
+    for (int card = 0; card < 4; ++card)
+      r.e.store.SetString(keys::kRequestRecordPrefix + std::to_string(card),
+                          Utility::EncDa(std::string(card == 2 ? "1" : "0") + ":" + std::to_string(card) +
+                                         ":Panmeja:Clear:Normal-3:16x13:1234:9999"));
+    return true;
+  }, [](MenuRig& r) { return r.Press("Canvas/1_Main/Button Quest", 5); }));
   out.push_back(menu("requests_ad_offer", nullptr, [](MenuRig& r) {
     return r.Press("Canvas/1_Main/Button Quest", 5) && r.Press("Canvas/4_QuestBoard/Button AD", 5);
   }));

@@ -18,12 +18,12 @@ struct Allowed {
 };
 
 const Allowed kAllowed[] = {
-    {"", "", ""},
+    {"Canvas/4_QuestBoard/Card */Clear/Text", "Canvas/4_QuestBoard/Card */Line *",
+     "the clear stamp is stamped across the finished card's lines"},
 };
 
 bool IsAllowed(const ui::LayoutFault& f) {
   for (const Allowed& al : kAllowed) {
-    if (!*al.a) continue;
     if (ui::PathMatches(al.a, f.a) && ui::PathMatches(al.b, f.b)) return true;
     if (ui::PathMatches(al.a, f.b) && ui::PathMatches(al.b, f.a)) return true;
   }

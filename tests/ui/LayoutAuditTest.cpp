@@ -111,6 +111,14 @@ TEST(LayoutAudit, FindsWhatAPlayerSeesAsBrokenAndLetsTheRestPass) {
          k.Btn(panel, "Hanging", {500, -40});
        },
        {{Kind::OutsideBox, "Canvas/Panel/Hanging"}}},
+      {"a see-through modal panel shows what lies under it",
+       [](Screen& k) {
+         k.Label(*k.canvas, "Menu Label", {300, 300}, {300, 60}, "Shop");
+         k.Label(*k.canvas, "Corner Label", {20, 20}, {100, 40}, "Info");
+         Node& panel = k.Box(*k.canvas, "Panel", {200, 200}, {600, 300}, {0.1f, 0.1f, 0.1f, 0.9f});
+         panel.Get<Image>()->backdrop = {0, 0, 0, 0.6f};
+       },
+       {{Kind::DrawnOver, "Canvas/Menu Label"}}},
       {"three lines in a one-line box spill out of it",
        [](Screen& k) { k.Label(*k.canvas, "Notice", {100, 300}, {400, 50}, "One\nTwo\nThree", 40); },
        {{Kind::Spills, "Canvas/Notice"}}},

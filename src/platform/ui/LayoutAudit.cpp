@@ -80,13 +80,21 @@ struct Walk {
         if (auto* img = dynamic_cast<const Image*>(c.get())) {
           const bool fullScreenDim = img->raycastTarget && img->color.a * rt->canvasAlpha >= 0.3f &&
                                      Inside(UiRect{Vec2(0), screen}, visible, tol);
-          if (img->backdrop.a * rt->canvasAlpha > 0.01f || fullScreenDim) {
-            // A modal panel: everything drawn so far is dimmed or hidden behind it.
+          const float a = img->color.a * rt->canvasAlpha;
+          if (fullScreenDim) {
+            // A dim over the whole screen: what was drawn so far is out of play.
             gfx.clear();
             items.clear();
             faults.clear();
+          } else if (img->backdrop.a * rt->canvasAlpha > 0.01f) {
+            // A modal panel dims everything around it; what lies under a see-through panel still
+            // shows through it and is judged with it.
+            const bool opaque = a >= 0.98f;
+            auto dimmed = [&](const UiRect& r) { return opaque || !Shares(Intersect(r, visible), 0); };
+            std::erase_if(gfx, [&](const Gfx& g) { return dimmed(g.px); });
+            std::erase_if(items, [&](const Item& it) { return dimmed(it.px); });
+            faults.clear();
           }
-          const float a = img->color.a * rt->canvasAlpha;
           if (a <= 0.01f) continue;
           Gfx g{counter++, &n, visible, std::nullopt, a, a >= 0.98f && img->raycastTarget && !OwningControl(&n)};
           if (const Node* h = img->cutout.Get())

@@ -112,7 +112,8 @@ void BuildCards(Scene& s, MenuUi& b, Node& board, Node* messageWin) {
       *lines[k] = &t;
     }
     Node& mark = MakeRect(s, card, "Clear", MenuUi::Full());
-    b.Img(mark, art::kRound, {0.1f, 0.5f, 0.2f, 0.55f});
+    // The stamp over a finished card: its lines stay faintly readable under it.
+    b.Img(mark, art::kRound, {0.1f, 0.45f, 0.2f, 0.85f});
     Text& stamp = b.Txt(mark, "Text", MenuUi::Full(), "CLEAR", "완료", 48);
     stamp.color = {1, 1, 1, 1};
     mark.Hide();
