@@ -201,6 +201,28 @@ inline std::vector<Screen> MenuScreens() {
   return out;
 }
 
+// The Intro scene, as the program starts.
+inline std::vector<Screen> IntroScreens() {
+  auto intro = [](std::string name, bool returning, double seconds, bool start) {
+    return Screen{name, [=](bool korean, Vec2 screen, std::shared_ptr<void>& keep, Scene*& scene) {
+                    auto rig = std::make_shared<MenuRig>(korean);
+                    keep = rig;
+                    Input::SetScreenSize(screen);
+                    if (!returning) rig->e.store.DeleteAll();
+                    rig->e.engine->RegisterScene("Intro", 0, BuildIntroScene);
+                    rig->e.engine->StartScene("Intro");
+                    scene = &rig->scene();
+                    rig->e.Seconds(seconds);
+                    const char* button = returning ? "Canvas/Buttons Returning/Button Continue" : "Canvas/Buttons New/Button Start";
+                    if (start && !rig->Press(button, 10)) return false;
+                    return true;
+                  }};
+  };
+  // The story fully typed (the Korean one types slower), then the title and the load bar.
+  return {intro("intro_story", false, 16, false), intro("intro_story_returning", true, 16, false),
+          intro("intro_title", false, 3, true)};
+}
+
 inline std::vector<Screen> HudScreens() {
   using Step = std::function<bool(HudRig&)>;
   auto hud = [](std::string name, Step open) {
@@ -270,7 +292,8 @@ inline std::vector<Screen> HudScreens() {
 }
 
 inline std::vector<Screen> AllScreens() {
-  auto all = MenuScreens();
+  auto all = IntroScreens();
+  for (auto& s : MenuScreens()) all.push_back(s);
   for (auto& s : HudScreens()) all.push_back(s);
   return all;
 }
