@@ -133,7 +133,7 @@ struct Walk {
       auto* rt = p->Get<RectLayout>();
       if (!rt || !rt->laidOut) continue;
       for (const Image* img : p->GetAll<Image>())
-        if (img->enabled() && img->color.a * rt->canvasAlpha >= 0.5f && !img->cutout) return p;
+        if (img->enabled() && img->color.a * rt->canvasAlpha >= 0.5f) return p;
     }
     return nullptr;
   }
