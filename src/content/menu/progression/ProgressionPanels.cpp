@@ -32,6 +32,7 @@ using ui::MakeRect;
 
 const Vec4 kCardText{0.12f, 0.12f, 0.14f, 1};
 const Vec4 kDark{0.1f, 0.1f, 0.1f, 1};
+const Vec4 kPreviewStage{0.14f, 0.15f, 0.18f, 1};  // the shop's window reads as a lit stage in the dark panel
 
 // Turns a preview model slowly so its shape reads.
 class PreviewSpin : public Component {
@@ -59,6 +60,17 @@ class PreviewFraming : public Component {
     const Vec2 px = ui::ScreenSize(*w), screen = Camera::ScreenSize();
     if (px.x <= 0 || screen.y <= 0) return;
     cam->fieldOfView = glm::degrees(2.f * std::atan(span * 0.5f / distance * screen.y / px.x));
+  }
+};
+
+// Fills the shop's window while the preview is away (a notice or a window is open, the models
+// are switching boards), so it never shows as a hole.
+class PreviewCurtain : public Component {
+ public:
+  Weak<Node> models;
+  void OnFrame() override {
+    Node* m = models.Get();
+    if (Image* img = node().Get<Image>()) img->SetEnabled(!m || !m->IsShown());
   }
 };
 
@@ -181,7 +193,7 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models, Node& window) {
   Camera& c = cam.Add<Camera>();
   c.depth = 10;
   c.fieldOfView = 40;
-  c.clearColor = {0.14f, 0.15f, 0.18f, 1};  // the window reads as a lit stage in the dark panel
+  c.clearColor = kPreviewStage;
   cam.Add<PreviewFraming>().window = &window;
   shop.itemCamera = &cam;
   Node& light = s.CreateNode("Item Light", &models);
@@ -313,6 +325,8 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
     models.Hide();
     shop.item3DParent = &models;
     BuildModels(s, shop, models, window);
+    b.Img(window, "", kPreviewStage);
+    window.Add<PreviewCurtain>().models = &models;
     item3D->Add<ItemPreviewRelay>().shop = &shop;
   }
 }
