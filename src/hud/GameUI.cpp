@@ -49,7 +49,7 @@ constexpr const char* kEnglish[9] = {
     "Would you open another box?",
     "Get Item +",
     "Get Gold +",
-    "- Warhouse -",
+    "- Warehouse -",
     "- Request : Remove all zombies -",
 };
 

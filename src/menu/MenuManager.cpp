@@ -55,7 +55,7 @@ const char* const kTextsEn[10] = {
     "Please purchase key. Click key icon",
     "Congratulations.\nYou have passed all stages. You can challenge the prestige.",
     "Quest boards can continue to challenge.",
-    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nRefresh Success.",
     "Good Day.\nDaily access reward. +1 Gold",
     " Gold reward and 3D View unlock.",
     " Gold reward",

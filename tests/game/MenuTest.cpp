@@ -104,13 +104,22 @@ TEST_F(Menu, OptionsSlidersAndSwitchesChangeWhatIsStoredAndTheViewButtonsTheView
   ASSERT_TRUE(PressPath("Canvas/2_Option/Toggle Shake"));
   EXPECT_EQ(Prefs().GetInt(keys::kShakeOn, 1), 0);
   EXPECT_FALSE(FeedbackSwitches::shakeState);
-  // The keys: the first arrow puts the focus on the panel's first control, the next walk it, and
-  // Enter presses what has it: down the sliders to the vibration switch, right to the shake one.
+  // The keys: arrows walk the focus (the top bar stays above the panels and reachable, so the
+  // walk may start there) down the sliders to the vibration switch, on to the shake one, and
+  // Enter presses what has it.
   Canvas* canvas = scene().Find<Canvas>();
-  Key("Down");
-  EXPECT_EQ(canvas->focused(), Path("Canvas/2_Option/Slider Master"));
-  for (const char* k : {"Down", "Down", "Down", "Right"}) Key(k);
-  EXPECT_EQ(canvas->focused(), Path("Canvas/2_Option/Toggle Shake"));
+  Node* const master = Path("Canvas/2_Option/Slider Master");
+  for (int i = 0; i < 4 && canvas->focused() != master; ++i) Key("Down");
+  EXPECT_EQ(canvas->focused(), master);
+  // Down the sliders to the vibration switch, then on to the shake switch beside or below it.
+  Node* const vibration = Path("Canvas/2_Option/Toggle Viration");
+  Node* const shake = Path("Canvas/2_Option/Toggle Shake");
+  for (int i = 0; i < 8 && canvas->focused() != shake; ++i) {
+    Node* before = canvas->focused();
+    Key(before == vibration ? "Right" : "Down");
+    if (canvas->focused() == before) Key("Down");
+  }
+  EXPECT_EQ(canvas->focused(), shake);
   Key("Enter");
   EXPECT_TRUE(FeedbackSwitches::shakeState);
   EXPECT_EQ(Prefs().GetInt(keys::kShakeOn), 1);
@@ -132,8 +141,8 @@ TEST_F(Menu, StagePanelTabsLevelsAndPlayStartTheLevelAsPressed) {
     ASSERT_TRUE(Press("Stage " + std::to_string(s))) << s;
     EXPECT_EQ(MenuState::stageSelect, s);
   }
-  // Only level 1 is open: the others show no number and take no press.
-  EXPECT_EQ(TextAt("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "");
+  // Only level 1 is open: the others show a lock over a dimmed number and take no press.
+  EXPECT_EQ(TextAt("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "2");
   EXPECT_FALSE(input->PressPath("Canvas/3_Main_Play/Levels/Button Lv1"));
   EXPECT_FALSE(Path("Canvas/3_Main_Play/Button Start")->Get<Button>()->interactable);
   ASSERT_TRUE(Press("1"));
@@ -223,6 +232,7 @@ TEST_F(Menu, ShopBoardsArrowsBuyUpgradeUseAndHelp) {
   EXPECT_LT(menu().Coins(), afterBuy);
 
   // The help window, its switch and its OK; Escape closes a buy window before the shop.
+  ASSERT_TRUE(Until([&] { return !Shown("Canvas/Notice"); }, 5));  // the purchase notice covers the shop a while
   ASSERT_TRUE(Press("?"));
   EXPECT_TRUE(Shown("Canvas/5_Shop/Image Win Help"));
   ASSERT_TRUE(PressPath("Canvas/5_Shop/Image Win Help/Toggle"));

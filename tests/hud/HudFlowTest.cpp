@@ -71,10 +71,10 @@ struct BannerCase {
 
 TEST(Hud, WaveBannerTextsAndSlide) {
   const BannerCase cases[] = {
-      {false, false, 12345, "- Warhouse -", "Zombies : 12,345"},
-      {false, false, 99999999, "- Warhouse -", "Zombies : 99,999,999"},  // survival's count
+      {false, false, 12345, "- Warehouse -", "Zombies : 12,345"},
+      {false, false, 99999999, "- Warehouse -", "Zombies : 99,999,999"},  // survival's count
       {true, false, 40, "- Request : Remove all zombies -", "Zombies : 40"},
-      {false, true, 5, "- Warhouse -", "Zombies : Inifinite"},
+      {false, true, 5, "- Warehouse -", "Zombies : Inifinite"},
   };
   for (const auto& c : cases) {
     HudFixture f;

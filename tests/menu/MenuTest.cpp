@@ -278,7 +278,7 @@ TEST(MenuGold, ChargeKeyWithGold) {
     m.ChargeKey(1);
     EXPECT_EQ(CountChance::countMin, gold == 2 ? 7 : 2);
     EXPECT_EQ(m.Gold(), gold == 2 ? 0 : 1);
-    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefesh Success." : "Not enough money.");
+    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefresh Success." : "Not enough money.");
   }
 }
 

@@ -75,7 +75,11 @@ void HitWalk(const Node& n, Vec2 p, Node*& best) {
   for (auto& c : n.Components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->raycastTarget || !g->enabled()) continue;
-    if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && rt->canvasRect.Contains(p)) best = const_cast<Node*>(&n);
+    // A modal panel takes the presses of the whole canvas, not only those on its rect.
+    auto* img = dynamic_cast<Image*>(g);
+    const bool modal = img && img->backdrop.a > 0;
+    if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && (modal || rt->canvasRect.Contains(p)))
+      best = const_cast<Node*>(&n);
     break;
   }
   for (size_t i = 0; i < n.ChildCount(); ++i) HitWalk(*n.Child(i), p, best);
