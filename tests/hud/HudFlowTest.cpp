@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "HudFixture.h"
@@ -244,9 +245,11 @@ TEST(Hud, DumpListsTheNamedTextNodes) {
 }
 
 // Every control a finger uses is at least 48 px and inside the screen, and the in-play controls do
-// not overlap, on a desktop window and on a 19.5:9 phone.
+// not overlap (the grenade and kit buttons stay off the aim pad's square), on desktop windows of
+// 16:9, 4:3 and square shape and on 19.5:9 phones.
 TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
-  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(1560, 720)}) {
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(1024, 768), Vec2(1000, 1000), Vec2(2340, 1080),
+                      Vec2(1560, 720)}) {
     HudFixture f;
     Input::SetScreenSize(screen);
     f.Start();
@@ -268,12 +271,16 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
       if (n.IsShown()) inPlay.emplace_back(ui::PathOf(n), r);
     });
     EXPECT_GE(inPlay.size(), 5u);
+    for (const char* item : {"Canvas/GrenadeButton", "Canvas/MedicalButton"}) {
+      const Vec2 units = canvas->ScreenRect(*f.At(item)).Size() / canvas->scaleFactor();
+      EXPECT_GE(std::min(units.x, units.y), 80.f) << item << " at " << screen.x << "x" << screen.y;
+    }
     for (size_t i = 0; i < inPlay.size(); ++i)
       for (size_t j = i + 1; j < inPlay.size(); ++j) {
         const UiRect& a = inPlay[i].second;
         const UiRect& b = inPlay[j].second;
         const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-        EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x;
+        EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x << "x" << screen.y;
       }
   }
 }

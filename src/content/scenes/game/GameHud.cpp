@@ -172,20 +172,23 @@ void BuildGameHud(Scene& scene) {
   Node& pause = b.IconButton(canvas, "Button Pause", At({1, 1}, {-24, -24}, {88, 88}, {1, 1}), art::kIconPause);
   pause.Get<Button>()->Bind(&canvas, "GamePause", 0);
 
-  // Grenade and medical kit, left of the aim pad; a press goes to the soldier's "Grenade" and
+  // Grenade and medical kit beside the aim pad (placed by PadSideButton); a press goes to the soldier's "Grenade" and
   // "Medical" (found when pressed: the soldier is built after the HUD).
   auto toSoldier = [&scene](const char* op) {
     return [&scene, op](int) {
       if (Node* p = scene.FindTagged("Player")) p->Send(op);
     };
   };
-  Node& grenade = b.IconButton(canvas, "GrenadeButton", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
+  Node& grenade = b.IconButton(canvas, "GrenadeButton", At({0, 0}, {0, 0}, {104, 104}), art::kIconGrenade);
+  grenade.Add<PadSideButton>().slot = 1;
+  grenade.Get<PadSideButton>()->Place();
   grenade.Get<Button>()->onClick = toSoldier("Grenade");
   b.Txt(grenade, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
   // Hidden until the soldier's start-up finds grenades or kits in stock.
   grenade.Hide();
   hudNodes.grenadeButton = &grenade;
-  Node& medical = b.IconButton(canvas, "MedicalButton", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
+  Node& medical = b.IconButton(canvas, "MedicalButton", At({0, 0}, {0, 0}, {104, 104}), art::kIconMedical);
+  medical.Add<PadSideButton>().Place();
   medical.Get<Button>()->onClick = toSoldier("Medical");
   b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
   medical.Hide();
