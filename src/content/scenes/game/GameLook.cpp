@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/SightFade.h"
 #include "feedback/Flicker.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -130,9 +131,19 @@ void FollowTarget::Follow() {
 
 float FollowTarget::ClearDistance(const Vec3& head, const Vec3& dir, float wanted) {
   float clear = wanted;
-  // Shots' mask: everything but the soldier and the things it throws, drops or keeps.
-  if (auto hit = Physics::Raycast(scene(), head, dir, wanted + wallMargin, layers::kShotMask, false))
-    clear = std::min(clear, hit->distance - wallMargin);
+  // Shots' mask: everything but the soldier and the things it throws, drops or keeps. Zombies do
+  // not pull the camera in (they come and go; SightFade fades those in the way): look past them.
+  float from = 0;
+  for (int i = 0; i < 8 && from < wanted + wallMargin; ++i) {
+    auto hit = Physics::Raycast(scene(), head + dir * from, dir, wanted + wallMargin - from, layers::kShotMask, false);
+    if (!hit) break;
+    if (hit->node && hit->node->tag == ignoreTag) {
+      from += hit->distance + 0.05f;
+      continue;
+    }
+    clear = std::min(clear, from + hit->distance - wallMargin);
+    break;
+  }
   // Where a map has no wall collider, its floor's edge still bounds the camera (in x and z).
   FindMapBounds();
   if (haveBounds_) {
@@ -275,6 +286,7 @@ void BuildGameLook(Scene& scene) {
   behind.offset = {0, 4, -5.2f};  // high enough to see over the boxes
   behind.lookOffset = {0, 1, 3.5f};
   behind.avoidWalls = true;
+  third.Add<SightFade>();
   third.Hide();
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower

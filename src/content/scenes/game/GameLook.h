@@ -68,6 +68,7 @@ class FollowTarget : public Component {
   float minDistance = 0.8f;  // never closer to the head than this
   float pullInRate = 18;     // per second; fast, so a wall never shows its outside for long
   float easeOutRate = 3;     // per second; slow, so passing a pillar does not make it jump
+  std::string ignoreTag = "enemy";  // bodies the ray looks past
   void OnFrame() override;
   void Follow();
 
