@@ -13,6 +13,7 @@
 #include "platform/input/GamepadFlag.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
+#include "platform/sdk/Share.h"
 
 namespace ds {
 namespace {
@@ -87,6 +88,15 @@ bool SetupWindow(AppContext& ctx) {
   Engine& engine = *ctx.engine;
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
+  // Sharing reads the frame the renderer has just drawn (the share waits for the frame's end).
+  sdk::SetScreenGrabber([r = renderer.get()](sdk::RgbImage& out) {
+    RgbImage frame = r->Capture();
+    if (frame.width < 1 || frame.height < 1) return false;
+    out.width = frame.width;
+    out.height = frame.height;
+    out.pixels = std::move(frame.rgb);
+    return true;
+  });
 
   // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
   InitSdlInput();
@@ -114,6 +124,7 @@ bool SetupWindow(AppContext& ctx) {
   };
   ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
+    sdk::SetScreenGrabber({});
     RemoveEventListener(inputListener);
     SetRumbleFunction({});
     SetGamepadUseListener({});
