@@ -226,14 +226,7 @@ void BuildMenuScene(Scene& scene) {
   b.Txt(goldWin, "Header", At({0.5f, 1}, {0, -44}, {800, 60}), "Gold", "골드", 44, TextAnchor::MiddleCenter, content::kMenuAccent);
   DonManager& dm = managerNode.Add<DonManager>();
   dm.menu = &m;
-  for (int i = 0; i < 4; ++i) {
-    const int gold = content::kGoldPackages[i];
-    // Gold is sold through the purchase service, which registers "BuyGold" on the manager's node.
-    Node& pk = b.Btn(goldWin, "Button Gold" + std::to_string(i + 1), At({0.5f, 0.5f}, {-345.f + 230.f * i, -20}, {210, 240}),
-                     mn, "BuyGold", i + 1, "", "", content::kMenuGrey);
-    b.Img(MakeRect(scene, pk, "Icon", At({0.5f, 1}, {0, -70}, {96, 96})), art::kIconGold);
-    b.Txt(pk, "Amount", At({0.5f, 0}, {0, 50}, {200, 50}), std::to_string(gold), "", 36).color = {0.1f, 0.1f, 0.1f, 1};
-  }
+  // The gold packages come from the product table (content::AddMenuServices, a later step).
   b.Btn(goldWin, "Button Close", At({1, 1}, {-16, -16}, {88, 88}, {1, 1}), mn, "CloseWin", 0, "X", "", content::kMenuGrey, 40);
   goldWin.Hide();
   Node& coinWin = b.Panel(canvas, "CoinWin", At({0.5f, 0.5f}, {0, -30}, {1000, 480}));
