@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
 #include "platform/sdk/GameServicesClient.h"
+#include "platform/sdk/Sdk.h"
 #include "state/ServiceHooks.h"
 #include "services/ServiceIds.h"
 
@@ -151,7 +152,9 @@ void GameServices::OnSignedIn(bool ok, int viewAfter) {
     const int pending = PendingReports();
     if (pending > 0) Log::Info("game services: signed in; sending ", pending, " kept report(s)");
     SendPending();
-    if (viewAfter >= 0) OpenView(viewAfter);
+    // After the kept reports have been taken (they answer on the next update), so the view
+    // shows them.
+    if (viewAfter >= 0) sdk::Defer([viewAfter] { OpenView(viewAfter); });
     return;
   }
   Log::Warn("game services: sign-in failed; reports are kept for later");

@@ -4,6 +4,7 @@
 
 #include "content/menu/MenuUi.h"
 #include "menu/LangChange.h"
+#include "menu/MessageWin.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Strings.h"
 #include "platform/device/Language.h"
@@ -66,8 +67,12 @@ void AddMenuServices(Scene& scene) {
     b.Txt(card, "Amount", At({0.5f, 0.5f}, {0, -22}, {140, 50}), FormatThousands(p.gold), "", 40).color = {0.1f, 0.1f, 0.1f, 1};
     b.Txt(card, "Price", At({0.5f, 0}, {0, 34}, {140, 44}), p.priceText, "", 28).color = {0.35f, 0.22f, 0, 1};
   }
-  Node& video = b.Btn(*goldWin, "Button GoldVideo", At({0.5f, 0}, {0, 64}, {460, 84}), messageWin, "AdsActive", 2,
-                      "", "", kMenuAccent);
+  // The message window's video start with "one gold" as what it pays for (the window itself
+  // stays hidden, so the call is direct: a hidden node takes no operations).
+  Node& video = b.Btn(*goldWin, "Button GoldVideo", At({0.5f, 0}, {0, 64}, {460, 84}), nullptr, "", 2, "", "", kMenuAccent);
+  video.Get<Button>()->onClick = [w = Weak<MessageWin>(messageWin->Get<MessageWin>())](int from) {
+    if (MessageWin* m = w.Get()) m->AdsActive(from);
+  };
   b.Img(MakeRect(scene, video, "Icon", At({0, 0.5f}, {24, 0}, {60, 60}, {0, 0.5f})), art::kIconVideo);
   Text& vt = b.Txt(video, "Text", At({0.5f, 0.5f}, {36, 0}, {360, 70}), "Watch a video: +1 gold", "광고 보기: 골드 +1", 30);
   vt.color = {0.1f, 0.1f, 0.1f, 1};
