@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -91,6 +92,10 @@ int RunApp(const std::vector<std::string>& args) {
     return 2;
   }
   if (!o.resources.empty()) Resources::SetRoot(o.resources);
+  if (std::error_code ec; !std::filesystem::is_directory(Resources::Root(), ec))
+    Log::Warn("no level files at ", Resources::Root(), "; point --resources at them");
+  else
+    Log::Debug("resources: ", Resources::Root());
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
   if (o.seed) Random::Seed(*o.seed);
 

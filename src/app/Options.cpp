@@ -55,6 +55,7 @@ bool ValidClock(const std::string& v) {
 std::string UsageText() {
   return "usage: deadstock [options]\n"
          "  --headless               no window and no audio device\n"
+         "  --offscreen              draw the frames without a display (no window shown, sound off)\n"
          "  --seconds S              stop after S seconds of frames\n"
          "  --frames N               stop after N frames\n"
          "  --seed N                 seed the random source\n"
@@ -172,8 +173,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       {"--log-file", text(o.logFile)},
   };
   const std::map<std::string, bool*> flags = {
-      {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen}, {"--autoplay", &o.autoplay},
-      {"--verbose", &o.verbose},   {"--help", &o.help},             {"--version", &o.version},
+      {"--headless", &o.headless}, {"--offscreen", &o.offscreen}, {"--fullscreen", &o.fullscreen},
+      {"--autoplay", &o.autoplay}, {"--verbose", &o.verbose},     {"--help", &o.help},
+      {"--version", &o.version},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -212,6 +214,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!o.until.empty() && o.play.empty()) r.error = "--until menu needs --play";
   if (!o.game.empty() && !o.play.empty()) r.error = "--game and --play are two ways to start a play: pick one";
+  if (o.headless && o.offscreen) r.error = "--headless draws nothing and --offscreen draws without a display: pick one";
   return r;
 }
 

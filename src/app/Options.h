@@ -9,6 +9,7 @@ namespace ds {
 
 struct Options {
   bool headless = false;
+  bool offscreen = false;    // draw without a display (SDL's offscreen driver over EGL)
   std::optional<double> seconds;
   std::optional<long long> frames;
   std::optional<std::uint64_t> seed;

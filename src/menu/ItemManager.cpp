@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/device/Language.h"
 #include "platform/store/PrefStore.h"
@@ -59,12 +60,12 @@ void ReadList(const std::string& key, const std::string& defaults, int lo, int h
   bool repaired = false;
   for (size_t i = 0; i < N; ++i) {
     int v = 0;
-    if (i < parts.size() && progression::ParseInt(parts[i], v) && v >= lo && v <= hi) {
+    if (i < parts.size() && ParseInt(parts[i], v) && v >= lo && v <= hi) {
       out[i] = v;
       continue;
     }
     repaired = true;
-    out[i] = (i < defs.size() && progression::ParseInt(defs[i], v)) ? v : lo;
+    out[i] = (i < defs.size() && ParseInt(defs[i], v)) ? v : lo;
   }
   if (!repaired) return;
   Log::Warn("shop: the stored ", what, " list is unreadable in part; its broken entries take their defaults");

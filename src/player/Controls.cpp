@@ -87,6 +87,13 @@ void JoystickCtrl::TakeLayout() {
   Input::SetPads({_joypads[0], _joypads[1]});
 }
 
+Input::PadRect PadSquare(Vec2 screen, int index) {
+  const float side = std::max(160.f, screen.y * 0.42f);
+  const float margin = screen.y * 0.05f;
+  const float left = index == 0 ? margin : screen.x - margin - side;
+  return {{left, margin}, {left + side, margin + side}};
+}
+
 void JoystickCtrl::OnStart() {
   if (layout) layout(*this, Input::ScreenSize());
   laidOutFor_ = Input::ScreenSize();

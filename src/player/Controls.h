@@ -14,6 +14,11 @@ class PlayerController;
 class GunController;
 class Player;
 
+// The square a pad takes touches in and is drawn on, in screen pixels (origin bottom-left): a side
+// of 42 % of the screen's height (at least 160 px), 5 % of the height from the bottom and from its
+// side edge. Index 0 is the move pad (left), 1 the aim pad (right).
+Input::PadRect PadSquare(Vec2 screen, int index);
+
 class InputTouch : public Component {
  public:
   Vec2 touchPosition[2] = {Vec2(0), Vec2(0)};

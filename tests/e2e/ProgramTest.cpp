@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Proc.h"
+#include "support/TempFolder.h"
 #include <unistd.h>
 
 #include <array>
@@ -22,8 +23,8 @@ std::string LastLine(const std::string& s) {
 const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
 TEST(Program, HeadlessRunEndsWithItsJsonLine) {
-  const std::string dir = testing::TempDir() + "ds_e2e_profile_" + std::to_string(::getpid());
-  ds::test::ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir + " 2>/dev/null");
+  const ds::test::TempFolder dir("ds_e2e_profile");
+  ds::test::ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir.string() + " 2>/dev/null");
   ASSERT_EQ(r.code, 0) << r.out;
   const std::string line = LastLine(r.out);
   EXPECT_EQ(line.front(), '{');

@@ -22,6 +22,7 @@
 #include "platform/sdk/Store.h"
 #include "services/PurchaseController.h"
 #include "services/ServicesFixture.h"
+#include "support/TempFolder.h"
 
 namespace ds {
 namespace {
@@ -114,8 +115,8 @@ TEST(EndpointFaults, NothingIsPaidTwiceNothingHangsAndEveryLineArrivesOnce) {
   f.t.Seconds(PurchaseController::kSettleSeconds + 0.1);
   ASSERT_TRUE(PurchaseController::storeController);
 
-  const std::string dir = testing::TempDir() + "ds_endpoint_faults_" + std::to_string(getpid());
-  std::filesystem::remove_all(dir);
+  const test::TempFolder folder("ds_endpoint_faults");
+  const std::string dir = folder.string();
   std::filesystem::create_directories(dir + "/good");
   std::filesystem::create_directories(dir + "/stopped");
   RealServer good(dir + "/good");
@@ -186,7 +187,6 @@ TEST(EndpointFaults, NothingIsPaidTwiceNothingHangsAndEveryLineArrivesOnce) {
     EXPECT_NE(lines[i].find("Product: 'gold_60'"), std::string::npos) << lines[i];
   }
   close(silent);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -248,6 +248,9 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
     HudFixture f;
     Input::SetScreenSize(screen);
     f.Start();
+    // A soldier with grenades and kits in stock shows both buttons.
+    f.At("Canvas/GrenadeButton")->Show();
+    f.At("Canvas/MedicalButton")->Show();
     Canvas* canvas = f.e.scene().Find<Canvas>();
     std::vector<std::pair<std::string, UiRect>> inPlay;
     f.At("Canvas")->ForEachDescendant([&](Node& n) {
@@ -338,6 +341,9 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     EXPECT_NEAR(move.max.y, margin + side, 0.5f);
     EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
     EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.At("Canvas/GrenadeButton")->Show();  // as with grenades and kits in stock
+    f.At("Canvas/MedicalButton")->Show();
+    f.e.Frames(1);
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));

@@ -27,18 +27,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "state/Seam.h"
+#include "support/Ports.h"
+#include "support/TempFolder.h"
 
 namespace ds::test {
-
-// A folder under the test temp dir, new for each call, removed by the owner.
-inline std::filesystem::path FreshFolder(const std::string& name) {
-  static int n = 0;
-  const auto dir = std::filesystem::path(testing::TempDir()) /
-                   ("ds_services_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 class Program {
  public:
@@ -64,7 +56,7 @@ class Program {
     }
     EXPECT_TRUE(ok);
     // No daily gold from whatever listens on this machine; quick stand-ins.
-    DailyReward::dateEndpoint = "http://127.0.0.1:9/date";
+    DailyReward::dateEndpoint = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/date";
     sdk::AdSettings().videoSeconds = 1;
     sdk::StoreSettings().processingSeconds = 0.1;
     sdk::SetPicturesDir((dataDir / "pictures").string());

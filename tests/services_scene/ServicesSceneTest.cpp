@@ -30,6 +30,7 @@
 #include "services/PurchaseController.h"
 #include "services/ServiceIds.h"
 #include "state/HudServices.h"
+#include "support/Ports.h"
 #include "support/ServerProcess.h"
 
 namespace ds {
@@ -49,7 +50,7 @@ void WatchVideo(Program& p) {
 }
 
 TEST(ServicesScene, BothScenesCarryTheServicesWithEverySeamConnected) {
-  const fs::path dir = test::FreshFolder("scenes");
+  const test::TempFolder dir("services_scenes");
   {
     Program p(dir);
     p.Seconds(1);
@@ -92,11 +93,10 @@ TEST(ServicesScene, BothScenesCarryTheServicesWithEverySeamConnected) {
   EXPECT_TRUE(seams::Unconnected().empty());
   EXPECT_TRUE(seams::LookupFailures().empty());
   EXPECT_EQ(p.engine.ErrorCount(), 0);
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, EveryVideoButtonInTheMenuPaysWhatItSaysOrShowsWhyNot) {
-  const fs::path dir = test::FreshFolder("videos");
+  const test::TempFolder dir("services_videos");
   Program p(dir);
   p.Seconds(1);
 
@@ -151,11 +151,10 @@ TEST(ServicesScene, EveryVideoButtonInTheMenuPaysWhatItSaysOrShowsWhyNot) {
   EXPECT_EQ(p.Gold(), before);
   EXPECT_EQ(p.Notice(), "Ads are not connected.\nPlease try again later.");
   EXPECT_EQ(p.engine.ErrorCount(), 0);
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, TheItemBoxVideoOpensAnotherBox) {
-  const fs::path dir = test::FreshFolder("itembox");
+  const test::TempFolder dir("services_itembox");
   Program p(dir, {"--game", "stage:1:1"});
   p.Seconds(0.5);
   auto rewards = [] {
@@ -180,11 +179,10 @@ TEST(ServicesScene, TheItemBoxVideoOpensAnotherBox) {
   p.Seconds(0.2);
   EXPECT_EQ(p.Text("Canvas/ItemNotice/Text"), "Nothing to share:\nthis run has no screen.");
   EXPECT_EQ(p.engine.ErrorCount(), 0);
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheSheet) {
-  const fs::path dir = test::FreshFolder("gold");
+  const test::TempFolder dir("services_gold");
   test::ServerProcess server;
   ASSERT_GT(server.port, 0);
   Program p(dir, {"--purchase-log-endpoint", "http://127.0.0.1:" + std::to_string(server.port)});
@@ -241,16 +239,16 @@ TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheShe
         << lines[i];
   }
   EXPECT_EQ(p.engine.ErrorCount(), 0);
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, AnOrderLeftUnfinishedAtQuitIsCreditedOnceAtTheNextStartAndLoggedOnce) {
-  const fs::path dir = test::FreshFolder("pending");
+  const test::TempFolder dir("services_pending");
   int before = 0;
   std::string order;
+  const std::string down = "http://127.0.0.1:" + std::to_string(test::ClosedPort());
   {
     // Bought with the log endpoint down, and the game quits while the store confirms the payment.
-    Program p(dir, {"--purchase-log-endpoint", "http://127.0.0.1:9"});
+    Program p(dir, {"--purchase-log-endpoint", down});
     p.Seconds(1);
     before = p.Gold();
     sdk::StoreSettings().processingSeconds = 600;
@@ -266,7 +264,7 @@ TEST(ServicesScene, AnOrderLeftUnfinishedAtQuitIsCreditedOnceAtTheNextStartAndLo
   {
     // The next start: the store hands the order over once the menu has settled; the endpoint is
     // still down, so the line waits in the profile.
-    Program p(dir, {"--purchase-log-endpoint", "http://127.0.0.1:9"});
+    Program p(dir, {"--purchase-log-endpoint", down});
     p.Seconds(1.5);
     EXPECT_EQ(p.Gold(), before + amount);
     EXPECT_TRUE(sdk::StoreLedger().empty());
@@ -286,11 +284,10 @@ TEST(ServicesScene, AnOrderLeftUnfinishedAtQuitIsCreditedOnceAtTheNextStartAndLo
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(log.find("[" + order + "]"), std::string::npos) << log;
   EXPECT_NE(log.find(GoldProducts()[3].id), std::string::npos) << log;
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, BothBoardsOpenWithEveryEntryAndScroll) {
-  const fs::path dir = test::FreshFolder("boards");
+  const test::TempFolder dir("services_boards");
   Program p(dir);
   p.Seconds(1);
   GameServices::AddScore(4321);  // as a cleared level reports it
@@ -318,11 +315,10 @@ TEST(ServicesScene, BothBoardsOpenWithEveryEntryAndScroll) {
   EXPECT_GT(list.MaxOffset(), 0);
   ASSERT_TRUE(p.Press(kOverlays + "Services/Close"));
   EXPECT_EQ(p.engine.ErrorCount(), 0);
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, AFailedSignInIsShownAndTheBoardButtonTriesAgain) {
-  const fs::path dir = test::FreshFolder("signin");
+  const test::TempFolder dir("services_signin");
   Program p(dir);
   sdk::ServicesSettings().failSignIn = true;
   p.Seconds(1);
@@ -336,11 +332,10 @@ TEST(ServicesScene, AFailedSignInIsShownAndTheBoardButtonTriesAgain) {
   p.Frames(2);
   ASSERT_TRUE(p.Shown(kOverlays + "Services"));
   EXPECT_EQ(p.Text(kOverlays + "Services/List/Rows/Row0/Value"), "99");
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, ShareWritesTheFrameTheRendererDrewAndTheSheetShowsIt) {
-  const fs::path dir = test::FreshFolder("share_window");
+  const test::TempFolder dir("services_share_window");
   setenv("SDL_VIDEODRIVER", "offscreen", 1);  // a real GL context and renderer, no display
   Program p(dir, {}, /*headless=*/false);
   ASSERT_TRUE(p.ok);
@@ -373,11 +368,10 @@ TEST(ServicesScene, ShareWritesTheFrameTheRendererDrewAndTheSheetShowsIt) {
   EXPECT_EQ(test::ReadFile(sdk::LastSavedCopy()), png);
   EXPECT_EQ(p.engine.ErrorCount(), 0);
   unsetenv("SDL_VIDEODRIVER");
-  fs::remove_all(dir);
 }
 
 TEST(ServicesScene, ShareWithoutAScreenSaysSo) {
-  const fs::path dir = test::FreshFolder("share_headless");
+  const test::TempFolder dir("services_share_headless");
   Program p(dir);
   p.Seconds(1);
   ASSERT_TRUE(p.Press("Canvas/1_Main/Button Share"));
@@ -385,7 +379,6 @@ TEST(ServicesScene, ShareWithoutAScreenSaysSo) {
   EXPECT_EQ(p.Notice(), "Nothing to share:\nthis run has no screen.");
   EXPECT_FALSE(fs::exists(dir / "ShareImage.png"));
   EXPECT_FALSE(p.Shown(kOverlays + "Share"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

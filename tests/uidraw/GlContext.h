@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,13 @@ class GlContext {
     glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;  // bottom row first
   }
-  void SavePng(const std::vector<std::uint8_t>& px, const std::string& file) const {
+  // Kept for a look under the build tree's test-output/uidraw/, never in the working directory.
+  void SavePng(const std::vector<std::uint8_t>& px, const std::string& name) const {
+    const std::filesystem::path dir = std::filesystem::path(DS_TEST_OUTPUT) / "uidraw";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     stbi_flip_vertically_on_write(1);
-    stbi_write_png(file.c_str(), w_, h_, 4, px.data(), w_ * 4);
+    stbi_write_png((dir / name).c_str(), w_, h_, 4, px.data(), w_ * 4);
   }
 
  private:

@@ -1,5 +1,5 @@
-// The Game scene's interface drawn offscreen: legible at 1280×720 and on a 19.5:9 phone. Writes
-// hud_*.png into the working directory for a look.
+// The Game scene's interface drawn offscreen: legible at 1280×720 and on a 19.5:9 phone. Keeps
+// hud_*.png in the build tree's test-output/uidraw/ for a look.
 #include <gtest/gtest.h>
 
 #include "hud/HudFixture.h"
@@ -40,11 +40,6 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
     };
     Canvas* canvas = f.e.scene().Find<Canvas>();
     auto play = draw("play");
-    {
-      Node* b = f.At("Canvas/HealthBar/Bar");
-      auto* rt = b->Get<RectLayout>();
-      printf("bar scale %.3f rect %.1f..%.1f health %.2f\n", b->localScale.x, rt->canvasRect.min.x, rt->canvasRect.max.x, f.player->health);
-    }
     // The health bar's red fill is on screen where the layout put it.
     const Vec2 bar = canvas->ScreenRect(*f.At("Canvas/HealthBar/Bar")).min + Vec2(8 * canvas->scaleFactor());
     const Vec4 red = at(play, bar);

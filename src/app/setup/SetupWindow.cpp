@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -65,6 +66,9 @@ bool SetupWindow(AppContext& ctx) {
   const Options& o = ctx.options;
   if (o.headless) return true;
 
+  // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
+  // name, which it takes as the player's choice rather than a fallback.
+  if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
@@ -72,7 +76,7 @@ bool SetupWindow(AppContext& ctx) {
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
-    std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
+    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }

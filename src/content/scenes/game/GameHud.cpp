@@ -2,6 +2,7 @@
 // anchors, so a wider phone (19.5:9) spreads the corners apart and nothing overlaps; every control
 // is at least 80 units (80 px at 1280×720, 120 px on a 1080-line phone).
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameHudNodes.h"
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
 #include "feedback/Notice.h"
@@ -80,6 +81,7 @@ void BuildGameHud(Scene& scene) {
   Builder b{scene};
   Node& canvas = ui::MakeCanvas(scene, "Canvas");
   GameUI& gui = canvas.Add<GameUI>();
+  GameHudNodes& hudNodes = scene.Ext<GameHudNodes>();
   gui.TempText = {
       "c:",                         // 0 coin code prefix
       b.L("Coin  + ", "코인  + "),  // 1 label before the coins earned
@@ -114,10 +116,11 @@ void BuildGameHud(Scene& scene) {
     p.Get<PadFrame>()->Place();
     Node& knob = MakeRect(scene, p, "Knob", At({0.5f, 0.5f}, {0, 0}, {120, 120}));
     b.Img(knob, art::kPadKnob);
+    hudNodes.knobs[right ? 1 : 0] = &knob;
     return p;
   };
-  gui.Joystic[0] = &pad("Move", false);
-  gui.Joystic[1] = &pad("Aim", true);
+  gui.Joystic[0] = hudNodes.pads[0] = &pad("Move", false);
+  gui.Joystic[1] = hudNodes.pads[1] = &pad("Aim", true);
 
   // Health, top-left; it shakes when hurt.
   Node& health = MakeRect(scene, canvas, "HealthBar", At({0, 1}, {24, -24}, {380, 64}, {0, 1}));
@@ -174,9 +177,14 @@ void BuildGameHud(Scene& scene) {
   Node& grenade = b.IconButton(canvas, "GrenadeButton", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
   grenade.Get<Button>()->onClick = toSoldier("Grenade");
   b.Txt(grenade, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
+  // Hidden until the soldier's start-up finds grenades or kits in stock.
+  grenade.Hide();
+  hudNodes.grenadeButton = &grenade;
   Node& medical = b.IconButton(canvas, "MedicalButton", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
   medical.Get<Button>()->onClick = toSoldier("Medical");
   b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
+  medical.Hide();
+  hudNodes.medicalButton = &medical;
 
   // The wave banner slides down into a window under the top row, which clips it while it rests.
   Node& bannerWindow = MakeRect(scene, canvas, "BannerWindow", At({0.5f, 1}, {0, -100}, {700, 140}, {0.5f, 1}));
