@@ -65,14 +65,14 @@ void AdsController::RewardAdHandle(sdk::RewardedVideo& video) {
   videoSubs_.push_back(video.OnAdFailedToLoad.Subscribe([this](std::string) { videoFailed_ = true; }));
   videoSubs_.push_back(video.OnAdOpening.Subscribe([this] { videoEarned_ = false; }));
   videoSubs_.push_back(video.OnAdFailedToShow.Subscribe([this](std::string) { Result("fail"); }));
+  // The reward is paid when the player closes a video watched to its end, so its notice is seen;
+  // closed before its end, the player is told why nothing was paid.
+  videoSubs_.push_back(video.OnUserEarnedReward.Subscribe([this](std::string, int) { videoEarned_ = true; }));
   videoSubs_.push_back(video.OnAdClosed.Subscribe([this] {
-    // Closed before its end: the player is told why nothing was paid.
-    if (!videoEarned_) Result("closed");
+    const bool earned = videoEarned_;
+    videoEarned_ = false;
     videoAd = ReloadAd();
-  }));
-  videoSubs_.push_back(video.OnUserEarnedReward.Subscribe([this](std::string, int) {
-    videoEarned_ = true;
-    Result("finish");
+    Result(earned ? "finish" : "closed");
   }));
 }
 

@@ -63,7 +63,8 @@ void ServiceOverlays::OnAdScreen() {
     SetText("Video/Countdown", left > 0 ? std::string(Tr("Reward in ", "보상까지 ")) + std::to_string(left) +
                                               Tr(" s", "초")
                                         : std::string(Tr("Reward earned", "보상 획득")));
-    SetText("Video/Hint", left > 0 ? Tr("Closing now gives no reward.", "지금 닫으면 보상이 없습니다.") : "");
+    SetText("Video/Hint", left > 0 ? Tr("Closing now gives no reward.", "지금 닫으면 보상이 없습니다.")
+                                   : Tr("Close the video to collect it.", "닫으면 보상을 받습니다."));
     SetText("Video/Close/Text", Tr("Close", "닫기"));
   }
 }

@@ -125,7 +125,7 @@ TEST(ServiceOverlays, VideoShowsItsCountdownAndClosingEarlyEarnsNothing) {
   EXPECT_EQ(earned, 0);
 }
 
-TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelLeavesWhenTheRewardIsEarned) {
+TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelWaitsForItsCloseOnceEarned) {
   OverlayScene f;
   sdk::AdSettings().videoSeconds = 2;  // read when the video starts
   sdk::RewardedVideo& video = *f.ads->videoAd;
@@ -139,6 +139,10 @@ TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelLeavesWhenTheRewardIsEarn
   EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward in 1 s");
   f.e.Frames(90);
   EXPECT_EQ(earned, 1);
+  ASSERT_TRUE(f.Part("Video")->IsShown());
+  EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward earned");
+  EXPECT_EQ(f.TextOf("Video/Hint"), "Close the video to collect it.");
+  Tap(f.e, kAdClose);
   EXPECT_FALSE(f.Part("Video")->IsShown());
 }
 

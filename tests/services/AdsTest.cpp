@@ -158,6 +158,10 @@ TEST(Ads, RewardedVideoCountsDownPaysAndReloads) {
   EXPECT_GT(sdk::AdScreen().videoSecondsLeft, 0.f);
   EXPECT_EQ(f.gold, 0);
   f.t.Seconds(0.6);
+  EXPECT_TRUE(sdk::AdScreen().video) << "watched to the end, it stays until closed";
+  EXPECT_TRUE(video->Earned());
+  EXPECT_EQ(f.gold, 0);
+  video->Close();
   EXPECT_FALSE(sdk::AdScreen().video);
   EXPECT_EQ(f.gold, 1);
   EXPECT_NE(f.ads->videoAd, video);  // closed: a fresh one is loading
@@ -211,6 +215,8 @@ TEST(Ads, AVideoThatNeverLoadsEndsInTheNotConnectedNoticeAndALaterAskLoadsAgain)
   sdk::AdSettings().videoSeconds = 0.2f;
   AdsController::StartRewardAd();
   f.t.Seconds(1);
+  ASSERT_TRUE(f.ads->videoAd->Earned());
+  f.ads->videoAd->Close();
   EXPECT_EQ(f.gold, 1);
 
   // Leaving the scene while waiting ends the wait with the scene.

@@ -41,11 +41,13 @@ using test::Program;
 
 const std::string kOverlays = "Canvas/ServiceOverlays/";
 
-// Watches a video to its end from a button that starts one.
+// Watches a video that a button started to its end, then closes it.
 void WatchVideo(Program& p) {
   ASSERT_TRUE(p.Shown(kOverlays + "Video")) << "the video plays in view";
   EXPECT_EQ(p.Text(kOverlays + "Video/Countdown").rfind("Reward in ", 0), 0u);
   p.Seconds(sdk::AdSettings().videoSeconds + 0.3);
+  EXPECT_EQ(p.Text(kOverlays + "Video/Countdown"), "Reward earned");
+  ASSERT_TRUE(p.Press(kOverlays + "Video/Close"));
   EXPECT_FALSE(p.Shown(kOverlays + "Video"));
 }
 
