@@ -1,6 +1,7 @@
 #include "services/GameServices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <variant>
 
@@ -215,14 +216,35 @@ void GameServices::CheckPrestigeAchievements(int prestigeLevel) {
 
 std::vector<GameServices::ViewRow> GameServices::LeaderboardRows() {
   const bool ko = Hooks().Korean();
-  const std::pair<const std::string*, std::pair<const char*, const char*>> boards[] = {
-      {&ServiceIds::leaderboard_best_score, {"Best score", "최고 점수"}},
-      {&ServiceIds::leaderboard_best_survival_time, {"Best survival time", "최고 생존 시간"}},
-      {&ServiceIds::leaderboard_total_play_time, {"Total play time", "총 플레이 시간"}},
+  struct Board {
+    const std::string* id;
+    const char* en;
+    const char* ko;
+    bool seconds;  // a time board: the value is seconds
+  };
+  const Board boards[] = {
+      {&ServiceIds::leaderboard_best_score, "Best score", "최고 점수", false},
+      {&ServiceIds::leaderboard_best_survival_time, "Best survival time", "최고 생존 시간", true},
+      {&ServiceIds::leaderboard_total_play_time, "Total play time", "총 플레이 시간", true},
   };
   std::vector<ViewRow> rows;
-  for (auto& [id, title] : boards)
-    rows.push_back({*id, ko ? title.second : title.first, sdk::HasScore(*id), sdk::BestScore(*id)});
+  for (const Board& b : boards) {
+    ViewRow r{*b.id, ko ? b.ko : b.en, sdk::HasScore(*b.id), sdk::BestScore(*b.id), "-"};
+    if (r.reached) {
+      if (b.seconds) {
+        const long long h = r.value / 3600, m = r.value / 60 % 60, sec = r.value % 60;
+        char buf[32];
+        if (h > 0)
+          std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", h, m, sec);
+        else
+          std::snprintf(buf, sizeof buf, "%lld:%02lld", m, sec);
+        r.shown = buf;
+      } else {
+        r.shown = FormatThousands(r.value);
+      }
+    }
+    rows.push_back(std::move(r));
+  }
   return rows;
 }
 
@@ -230,7 +252,8 @@ std::vector<GameServices::ViewRow> GameServices::AchievementRows() {
   const bool ko = Hooks().Korean();
   std::vector<ViewRow> rows;
   auto add = [&](const std::string& id, std::string title) {
-    rows.push_back({id, std::move(title), sdk::AchievementUnlocked(id), 0});
+    const bool unlocked = sdk::AchievementUnlocked(id);
+    rows.push_back({id, std::move(title), unlocked, 0, unlocked ? (ko ? "달성" : "Unlocked") : (ko ? "미달성" : "Locked")});
   };
   long long kills = 100;
   for (int i = 1; i <= 6; ++i, kills *= 10) {

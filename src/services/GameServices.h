@@ -50,6 +50,7 @@ class GameServices : public Component {
     std::string title;  // in the language of korState
     bool reached = false;  // a leaderboard with a value, an unlocked achievement
     long long value = 0;   // the leaderboard's best
+    std::string shown;     // the value as the view shows it ("-" without one; times as h:mm:ss)
   };
   static std::vector<ViewRow> LeaderboardRows();
   static std::vector<ViewRow> AchievementRows();

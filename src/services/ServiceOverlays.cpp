@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "platform/core/Strings.h"
 #include "platform/device/Language.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Share.h"
@@ -123,11 +122,8 @@ void ServiceOverlays::OnServicesView(sdk::ServicesView view) {
     ++shown;
     const auto& r = rows[i];
     reached += r.reached ? 1 : 0;
-    std::string value;
-    if (achievements) value = r.reached ? Tr("Unlocked", "달성") : Tr("Locked", "미달성");
-    else value = r.reached ? FormatThousands(r.value) : "-";
     SetText((path + "/Title").c_str(), r.title);
-    SetText((path + "/Value").c_str(), value);
+    SetText((path + "/Value").c_str(), r.shown);
   }
   if (shown < rows.size()) Log::Error("services view: ", rows.size(), " entries but only ", shown, " rows to show them");
   const std::string count = std::to_string(reached) + " / " + std::to_string(rows.size());

@@ -40,10 +40,13 @@ Text& Txt(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& r
   return t;
 }
 
+constexpr Vec4 kGrey{0.85f, 0.85f, 0.85f, 1};
+
 // Buttons keep at least 48 px on a side at the reference size.
-void Btn(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& rect, Node& target, int mode) {
+void Btn(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& rect, Node& target, int mode,
+         Vec4 color = kAccent) {
   Node& n = ui::MakeRect(s, parent, name, rect);
-  Img(n, kAccent, true);
+  Img(n, color, true);
   n.Add<Button>().Bind(&target, ServiceOverlays::kOp, mode);
   Txt(s, n, "Text", kFill, 28, {0.1f, 0.1f, 0.1f, 1});
 }
@@ -87,7 +90,7 @@ void AddServiceOverlays(Scene& s) {
   Txt(s, buy, "Store", ui::At({0.5f, 0.5f}, {0, -45}, {660, 40}), 20, {0.7f, 0.7f, 0.7f, 1});
   Txt(s, buy, "Status", ui::At({0.5f, 0.5f}, {0, -130}, {660, 60}), 30);
   Btn(s, buy, "Buy", ui::At({0.5f, 0.5f}, {-140, -140}, {240, 72}), root, ServiceOverlays::BuyPurchase);
-  Btn(s, buy, "Cancel", ui::At({0.5f, 0.5f}, {140, -140}, {240, 72}), root, ServiceOverlays::CancelPurchase);
+  Btn(s, buy, "Cancel", ui::At({0.5f, 0.5f}, {140, -140}, {240, 72}), root, ServiceOverlays::CancelPurchase, kGrey);
 
   Node& share = Modal(s, root, "Share", {760, 560});
   Txt(s, share, "Title", ui::At({0.5f, 0.5f}, {0, 230}, {700, 60}), 40, kAccent);
@@ -99,7 +102,7 @@ void AddServiceOverlays(Scene& s) {
   Text& path = Txt(s, share, "Path", ui::At({0.5f, 0.5f}, {0, -120}, {700, 60}), 20);
   path.font = FontFace::Latin;  // file paths are plain text
   Btn(s, share, "SaveCopy", ui::At({0.5f, 0.5f}, {-130, -210}, {240, 64}), root, ServiceOverlays::SaveCopy);
-  Btn(s, share, "Close", ui::At({0.5f, 0.5f}, {130, -210}, {240, 64}), root, ServiceOverlays::CloseShare);
+  Btn(s, share, "Close", ui::At({0.5f, 0.5f}, {130, -210}, {240, 64}), root, ServiceOverlays::CloseShare, kGrey);
 
   // Every entry of the views: a list clipped to its rect, dragged or paged with the arrows.
   Node& svc = Modal(s, root, "Services", {960, 660});
@@ -121,8 +124,8 @@ void AddServiceOverlays(Scene& s) {
     Txt(s, row, "Value", ui::At({1, 0.5f}, {-16, 0}, {220, h}, {1, 0.5f}), 26).alignment = TextAnchor::MiddleRight;
     row.Hide();
   }
-  Btn(s, svc, "Up", ui::At({0.5f, 0.5f}, {420, 170}, {72, 96}), root, ServiceOverlays::ScrollUp);
-  Btn(s, svc, "Down", ui::At({0.5f, 0.5f}, {420, -170}, {72, 96}), root, ServiceOverlays::ScrollDown);
+  Btn(s, svc, "Up", ui::At({0.5f, 0.5f}, {424, 170}, {100, 96}), root, ServiceOverlays::ScrollUp, kGrey);
+  Btn(s, svc, "Down", ui::At({0.5f, 0.5f}, {424, -170}, {100, 96}), root, ServiceOverlays::ScrollDown, kGrey);
   Btn(s, svc, "Close", ui::At({0.5f, 0.5f}, {0, -285}, {240, 64}), root, ServiceOverlays::CloseServices);
 
   for (Node* n : {&banner, &inter, &video, &buy, &share, &svc}) n->Hide();
