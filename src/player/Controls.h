@@ -4,6 +4,7 @@
 // on the HUD node of the Game scene, next to the level HUD.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/input/Input.h"
@@ -79,6 +80,8 @@ class JoystickCtrl : public Component {
   void RouteTouches();
   PlayerController* Controller() const;
   std::map<int, int> bound_;  // finger id -> pad, for the touches that went down on a pad
+  Vec2 pointerAim_{0};        // this frame's mouse offset from the soldier on screen (aim pad), or zero
+  std::optional<float> pointerBaseYaw_;  // the behind view's yaw when the mouse aim began
 };
 
 }  // namespace ds

@@ -14,7 +14,7 @@ const std::array<std::string, 6> kKorean = {
     "광고를 끝까지 보셔야\n보상을 받을 수 있습니다.",
 };
 const std::array<std::string, 6> kEnglish = {
-    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nRefresh Success.",
     "Congratulation!\nCharge Success.",
     "Congratulation!\nGet Gold +1.",
     "Ads are not connected.\nPlease try again later.",

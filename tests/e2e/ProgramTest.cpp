@@ -33,6 +33,17 @@ TEST(Program, HeadlessRunEndsWithItsJsonLine) {
   EXPECT_NE(line.find("\"frames\":180"), std::string::npos) << line;
 }
 
+// Given no length, a headless direct play reports and exits once its level has ended.
+TEST(Program, AHeadlessDirectPlayEndsWithItsLevel) {
+  const ds::test::TempFolder dir("ds_e2e_direct");
+  ds::test::ProcResult r = Shell("timeout 120 " + kGame + " --headless --game stage:1:1 --autoplay --data-dir " +
+                                 dir.string() + " 2>/dev/null");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string line = LastLine(r.out);
+  EXPECT_NE(line.find("\"result\":\"cleared\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"errors\":0"), std::string::npos) << line;
+}
+
 TEST(Program, BadOptionsExitWithTwoAndAMessage) {
   for (const char* args : {"--bogus", "--seconds nope", "--scene Shop"}) {
     ds::test::ProcResult r = Shell(kGame + " " + args + " 2>&1");

@@ -35,7 +35,10 @@ TEST(StageLadder, FirstRunShowsStageOneWithLevelOneOpen) {
   EXPECT_EQ(MenuState::stageSelect, 1);
   EXPECT_EQ(f.OpenCount(), 1);
   EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv0/Text"), "1");
-  EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "");
+  // A locked level keeps its number and shows its lock.
+  EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "2");
+  EXPECT_FALSE(f.Path("Canvas/3_Main_Play/Levels/Button Lv0/Lock")->IsShownSelf());
+  EXPECT_TRUE(f.Path("Canvas/3_Main_Play/Levels/Button Lv1/Lock")->IsShownSelf());
   EXPECT_EQ(MenuState::stageData, "");
   EXPECT_FALSE(f.Path("Canvas/3_Main_Play/Button Start")->Get<Button>()->interactable);
 }

@@ -119,7 +119,7 @@ TEST(ServicesScene, EveryVideoButtonInTheMenuPaysWhatItSaysOrShowsWhyNot) {
   ASSERT_TRUE(p.Press("Canvas/MessageWin/Face1/Button OKAds"));
   WatchVideo(p);
   EXPECT_NE(Prefs().GetString(std::string(keys::kRequestRecordPrefix) + "0"), board);
-  EXPECT_EQ(p.Notice(), "Congratulation!\nRefesh Success.");
+  EXPECT_EQ(p.Notice(), "Congratulation!\nRefresh Success.");
   ASSERT_TRUE(p.Press("Canvas/4_QuestBoard/Button Close"));
 
   // Closed before its end: nothing, and the notice says why.

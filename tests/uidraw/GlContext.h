@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,13 +47,13 @@ class GlContext {
     glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;  // bottom row first
   }
-  // Kept for a look under the build tree's test-output/uidraw/, never in the working directory.
-  void SavePng(const std::vector<std::uint8_t>& px, const std::string& name) const {
-    const std::filesystem::path dir = std::filesystem::path(DS_TEST_OUTPUT) / "uidraw";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+  void SavePng(const std::vector<std::uint8_t>& px, const std::string& file) const {
     stbi_flip_vertically_on_write(1);
-    stbi_write_png((dir / name).c_str(), w_, h_, 4, px.data(), w_ * 4);
+    stbi_write_png(file.c_str(), w_, h_, 4, px.data(), w_ * 4);
+  }
+  // Keeps a picture for a look only when DS_LOOK_DIR names a folder: tests leave no files behind.
+  void KeepForALook(const std::vector<std::uint8_t>& px, const std::string& name) const {
+    if (const char* dir = std::getenv("DS_LOOK_DIR"); dir && *dir) SavePng(px, std::string(dir) + "/" + name);
   }
 
  private:

@@ -1,5 +1,5 @@
-// The Game scene's interface drawn offscreen: legible at 1280×720 and on a 19.5:9 phone. Keeps
-// hud_*.png in the build tree's test-output/uidraw/ for a look.
+// The Game scene's interface drawn offscreen: legible at 1280×720 and on a 19.5:9 phone. Writes
+// hud_*.png into DS_LOOK_DIR (when set) for a look.
 #include <gtest/gtest.h>
 
 #include "hud/HudFixture.h"
@@ -30,7 +30,7 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
       glClear(GL_COLOR_BUFFER_BIT);
       RunOverlayPasses(f.e.scene(), shot.w, shot.h);
       auto px = gl.Read();
-      gl.SavePng(px, "hud_" + name + "_" + std::to_string(shot.w) + ".png");
+      gl.KeepForALook(px, "hud_" + name + "_" + std::to_string(shot.w) + ".png");
       return px;
     };
     auto at = [&](const std::vector<std::uint8_t>& px, Vec2 p) {

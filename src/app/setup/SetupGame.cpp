@@ -73,7 +73,8 @@ bool SetupGame(AppContext& ctx) {
     }
     ctx.options.scene = "Game";
     ctx.Report("", [&engine] { return LevelReportJson(CurrentLevelReport(engine)); });
-    if (ctx.options.headless && !ctx.options.seconds && !ctx.options.frames) {
+    // A script says itself when the run is over.
+    if (ctx.options.headless && !ctx.options.seconds && !ctx.options.frames && ctx.options.script.empty()) {
       auto ender = std::make_shared<EndWithTheLevel>();
       engine.AddSystem(ender.get());
       ctx.AtExit([&engine, ender] { engine.RemoveSystem(ender.get()); });

@@ -32,6 +32,19 @@ void Panels() {
     r.Fill(RoundRect(0, 0, 1, 1, 0.5f), kWhite);
     Put(kRoundSmall, r, 10);
   });
+  // Drawn in their own grey, so an image tinted white shows them as they are.
+  Make(kRoundOff, [] {
+    Raster r(64, 64);
+    r.Fill(RoundRect(0, 0, 1, 1, 0.5f), {0.3f, 0.31f, 0.34f, 1});
+    r.Fill(RoundRect(0, 0, 0.9f, 0.9f, 0.42f), {0.38f, 0.39f, 0.42f, 1});
+    Put(kRoundOff, r, 20);
+  });
+  Make(kRoundSmallOff, [] {
+    Raster r(32, 32);
+    r.Fill(RoundRect(0, 0, 1, 1, 0.5f), {0.2f, 0.21f, 0.24f, 1});
+    r.Fill(RoundRect(0, 0, 0.86f, 0.86f, 0.4f), {0.26f, 0.27f, 0.3f, 1});
+    Put(kRoundSmallOff, r, 10);
+  });
   Make(kCircle, [] {
     Raster r(128, 128);
     r.Fill(Circle(0, 0, 0.98f), kWhite);
@@ -168,6 +181,14 @@ void Icons() {
     r.Fill(RoundRect(0, 0.65f, 0.04f, 0.15f, 0.02f), {0.5f, 0.5f, 0.55f, 1});
     r.Fill(Circle(0, 0.82f, 0.09f), {1, 0.3f, 0.2f, 1});
     Put(kIconPet, r);
+  });
+  Make(kIconLock, [] {
+    Raster r(64, 64);
+    r.Fill(Ring(0, 0.18f, 0.36f, 0.52f), {0.8f, 0.81f, 0.85f, 1});  // the shackle
+    r.Fill(RoundRect(0, -0.38f, 0.64f, 0.5f, 0.14f), {0.8f, 0.81f, 0.85f, 1});
+    r.Fill(Circle(0, -0.32f, 0.12f), {0.2f, 0.21f, 0.24f, 1});
+    r.Fill(RoundRect(0, -0.5f, 0.05f, 0.14f, 0.04f), {0.2f, 0.21f, 0.24f, 1});
+    Put(kIconLock, r);
   });
   Make(kIconVideo, [] {
     Raster r(128, 128);
