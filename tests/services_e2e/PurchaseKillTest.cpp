@@ -55,9 +55,6 @@ std::string FirstOrder(const fs::path& ledger) {
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(PurchaseKill, KilledBetweenBuyAndTheCreditTheOrderIsCreditedOnceAtTheNextStart) {
-  // The player's presses come from the program's --script driver.
-  if (test::Shell(GameBinary() + " --help").out.find("--script") == std::string::npos)
-    GTEST_SKIP() << "this build of the game has no --script";
   const test::TempFolder dir("services_kill");
   test::ServerProcess server;
   ASSERT_GT(server.port, 0);
