@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <chrono>
 #include <thread>
+#include <unordered_set>
 
 namespace dsserver {
 namespace {
@@ -40,10 +42,18 @@ std::string LocalStamp(const char* format) {
   return buf;
 }
 
-// Appends whole lines and makes each one durable before the answer goes out.
+// Appends whole lines and makes each one durable before the answer goes out. A line the log
+// already holds is not written again: a sender that never saw the answer to its post (a lost
+// connection, a deadline) sends the same line again, and the purchase must stay one line.
 class LineLog {
  public:
+  enum class Result { Written, AlreadyThere, Failed };
+
   bool Open(const std::string& path, std::string& error) {
+    {
+      std::ifstream in(path, std::ios::binary);
+      for (std::string line; std::getline(in, line);) seen_.insert(line);
+    }
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) {
       error = "cannot open the log file " + path + ": " + std::strerror(errno);
@@ -62,24 +72,28 @@ class LineLog {
   ~LineLog() {
     if (fd_ >= 0) ::close(fd_);
   }
-  bool Append(const std::string& line) {
+  Result Append(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (seen_.count(line)) return Result::AlreadyThere;
     const std::string data = line + "\n";
     size_t done = 0;
     while (done < data.size()) {
       ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return false;
+        return Result::Failed;
       }
       done += static_cast<size_t>(n);
     }
-    return ::fsync(fd_) == 0;
+    if (::fsync(fd_) != 0) return Result::Failed;
+    seen_.insert(line);
+    return Result::Written;
   }
 
  private:
   int fd_ = -1;
   std::mutex mutex_;
+  std::unordered_set<std::string> seen_;
 };
 
 bool IsForm(const httplib::Request& req) {
@@ -98,7 +112,8 @@ std::string ServerUsage() {
   return "usage: deadstock-server [options]\n"
          "  --port N          port to listen on (default 8787; 0 picks a free one)\n"
          "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
-         "  --log-file PATH   where purchase log lines are appended (default purchase-log.txt)\n"
+         "  --log-file PATH   where purchase log lines are appended, each line once\n"
+         "                    (default purchase-log.txt)\n"
          "  --timeout S       seconds a stalled sender is given (default 5, 1 to 300)\n"
          "  --help            this text\n"
          "On start it prints 'listening on http://ADDRESS:PORT' to stdout.\n";
@@ -215,10 +230,16 @@ int RunServer(const ServerOptions& options) {
       Plain(res, 400, "bad request: expected the form field dataWrite");
       return;
     }
-    if (!log.Append(EscapeLogValue(req.get_param_value("dataWrite")))) {
-      std::cerr << "deadstock-server: writing the log file failed: " << std::strerror(errno) << "\n";
-      Plain(res, 500, "ERROR");
-      return;
+    switch (log.Append(EscapeLogValue(req.get_param_value("dataWrite")))) {
+      case LineLog::Result::Failed:
+        std::cerr << "deadstock-server: writing the log file failed: " << std::strerror(errno) << "\n";
+        Plain(res, 500, "ERROR");
+        return;
+      case LineLog::Result::AlreadyThere:
+        std::cerr << "deadstock-server: a line already in the log was sent again; kept once\n";
+        break;
+      case LineLog::Result::Written:
+        break;
     }
     Plain(res, 200, "OK");
   });

@@ -2,6 +2,7 @@
 // deadstock-server: the game's two web endpoints on one small HTTP server.
 //   POST /date               form test=test      → the server's local date "MMdd"
 //   POST /App/QB/W_data.php  form dataWrite=...  → the value appended as one line to the log, "OK"
+//                                                  (a line the log already holds is kept once)
 #include <string>
 #include <vector>
 

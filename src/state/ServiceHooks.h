@@ -15,7 +15,8 @@ class Node;
 struct ServiceHooks {
   Seam<int()> nowScene{"services.nowScene"};                 // MenuManager.nowScene: 1 menu, 2 game
   Seam<int()> messageFrom{"services.messageFrom"};           // MessageWin.messageFrom
-  Seam<void(int gold)> gainGold{"services.gainGold"};        // MenuManager.GUseOutside
+  // MenuManager.GUseOutside; false when no wallet took the gold (none in this scene, or it refused).
+  Seam<bool(int gold)> gainGold{"services.gainGold"};
   Seam<void()> fullCharge{"services.fullCharge"};            // CountChance.FullCharge
   Seam<void()> regenerateRequests{"services.regenerateRequests"};  // Request.RequestGenerate
   Seam<void()> itemBoxReward{"services.itemBoxReward"};      // GameUI.ItemBoxReward

@@ -1,5 +1,7 @@
 // The program's own Menu scene, pressed as a player presses it: the mouse on what is shown,
 // Escape and Enter on the keyboard.
+#include <chrono>
+
 #include "GameFixture.h"
 #include "menu/CountChance.h"
 #include "menu/MenuManager.h"
@@ -10,6 +12,7 @@
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
+#include "services/Products.h"
 #include "state/FeedbackSwitches.h"
 #include "state/MenuState.h"
 
@@ -310,10 +313,9 @@ TEST_F(Menu, PrestigeOnceAllStagesAreDoneAsksFirstAndEscapeClosesOnlyTheQuestion
   EXPECT_EQ(engine().ErrorCount(), 0);
 }
 
-// The buttons that pay through the services (rewarded video, gold purchases) do nothing in the
-// program's Menu scene: no AdsController and no PurchaseController is in any scene, and nothing
-// answers the gold packages' "BuyGold". Enable once the services are wired.
-TEST_F(Menu, DISABLED_AdvertisedAndBoughtGoldPay) {
+// The buttons that pay through the services: a rewarded video for new requests and one for the
+// keys (each watched to its end, then closed), and gold packages bought on the store's sheet.
+TEST_F(Menu, AdvertisedAndBoughtGoldPay) {
   ASSERT_TRUE(StartMenu(0, 20, 3));
   ASSERT_TRUE(Press("Requests"));
   const std::string before = TextAt("Canvas/4_QuestBoard/Card 0/Line 0") + TextAt("Canvas/4_QuestBoard/Card 1/Line 0");
@@ -329,12 +331,22 @@ TEST_F(Menu, DISABLED_AdvertisedAndBoughtGoldPay) {
   ASSERT_TRUE(PressPath("Canvas/TopBar/Button Key"));
   ASSERT_TRUE(Press("Watch"));
   EXPECT_TRUE(Shown("Canvas/ServiceOverlays/Video"));
+  ASSERT_TRUE(Until([&] { return TextAt("Canvas/ServiceOverlays/Video/Countdown") == "Reward earned"; }, 40));
+  ASSERT_TRUE(Press("Close"));
+  EXPECT_EQ(TextAt("Canvas/TopBar/Button Key/Count"), "7");
 
   ASSERT_TRUE(PressPath("Canvas/TopBar/Gold/Button GoldPlus"));
-  for (const char* package : {"10", "30", "60", "120"}) {
+  Seconds(1);  // the store is ready half a second after the menu starts
+  for (const GoldProduct& product : {GoldProducts()[0], GoldProducts()[3]}) {
     const int gold = menu().Gold();
-    ASSERT_TRUE(Press(package, 30));
-    EXPECT_GT(menu().Gold(), gold) << package;
+    ASSERT_TRUE(Press(std::to_string(product.gold))) << product.id;
+    EXPECT_EQ(TextAt("Canvas/ServiceOverlays/Purchase/Price"), product.priceText);
+    ASSERT_TRUE(Press("Buy"));
+    // The store's payment takes a round trip of wall-clock time, however fast the frames run.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Shown("Canvas/ServiceOverlays/Purchase") && std::chrono::steady_clock::now() < until) Frames(1);
+    Frames(2);
+    EXPECT_EQ(menu().Gold(), gold + product.gold) << product.id;
   }
 }
 

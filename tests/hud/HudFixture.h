@@ -1,6 +1,7 @@
 #pragma once
 // The Game scene's interface on its own: the real HUD content, a soldier with health, and a
 // stand-in spawner whose events the tests raise.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,15 @@ class HudFixture {
           p.tag = "Player";
           player = &p.Add<LivingEntity>();
           player->startingHealth = 10;
+          if (extraBuild) extraBuild(s);
         },
         "Game", 2);
     e.Frames(1);
     gui = e.scene().Find<GameUI>();
   }
+
+  // Further content built after the HUD (the screen catalogue adds the services and overlays).
+  std::function<void(Scene&)> extraBuild;
 
   Node* At(const std::string& path) { return e.scene().FindByPath(path); }
   Text* TextAt(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "content/menu/progression/ProgressionPanels.h"
 #include "content/scenes/Scenes.h"
+#include "content/ui/ServiceControls.h"
 #include "content/ui/ServiceOverlayContent.h"
 #include "hud/HudFixture.h"
 #include "feedback/Notice.h"
@@ -23,13 +24,22 @@
 #include "persistence/HanConvCode.h"
 #include "persistence/Utility.h"
 #include "platform/device/Language.h"
+#include "platform/sdk/Ads.h"
+#include "platform/sdk/GameServicesClient.h"
+#include "platform/sdk/Sdk.h"
+#include "platform/sdk/Share.h"
+#include "platform/sdk/Store.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Sprites.h"
+#include "services/GeneralShare.h"
+#include "services/PurchaseController.h"
 
 namespace ds::test {
 
 // The Menu scene as the program builds it, on a returning player's profile.
 struct MenuRig : MenuFixture {
   explicit MenuRig(bool korean) {
+    sdk::InstallSdk(*e.engine);  // the service stand-ins answer, as in the program
     Language::SetKorean(korean);
     Returning();
     Coins(123456);
@@ -42,7 +52,7 @@ struct MenuRig : MenuFixture {
   void Launch() {
     e.engine->RegisterScene("Menu", 1,
                             std::vector<SceneStep>{BuildMenuScene, progression::FillProgressionPanels,
-                                                   content::AddServiceOverlays});
+                                                   content::AddMenuServices, content::AddServiceOverlays});
     e.engine->StartScene("Menu");
     e.Frames(10);
   }
@@ -61,7 +71,14 @@ struct MenuRig : MenuFixture {
 
 // The Game scene's interface with a stand-in level.
 struct HudRig : HudFixture {
-  explicit HudRig(bool korean) { Language::SetKorean(korean); }
+  explicit HudRig(bool korean) {
+    Language::SetKorean(korean);
+    sdk::InstallSdk(*e.engine);
+    extraBuild = [](Scene& s) {
+      content::AddGameServices(s);
+      content::AddServiceOverlays(s);
+    };
+  }
   Scene& scene() { return e.scene(); }
 };
 
@@ -198,6 +215,42 @@ inline std::vector<Screen> MenuScreens() {
   out.push_back(menu("notice_refresh", nullptr, [](MenuRig& r) {
     return r.Press("Canvas/1_Main/Button Quest", 5) && r.Press("Canvas/4_QuestBoard/Button Refresh", 5);
   }));
+  // The services' screens: the rewarded video counting and earned, the store's sheet before and
+  // after Buy, both views (the achievements scrolled to their end), the share sheet.
+  auto video = [](double seconds) {
+    return [seconds](MenuRig& r) {
+      if (!r.Press("Canvas/TopBar/Gold/Button GoldPlus", 5) || !r.Press("Canvas/GoldWin/Button GoldVideo", 5)) return false;
+      r.e.Seconds(seconds);
+      return r.scene().FindByPath("Canvas/ServiceOverlays/Video")->IsShown();
+    };
+  };
+  out.push_back(menu("video", nullptr, video(1)));
+  out.push_back(menu("video_earned", nullptr, video(sdk::AdSwitches{}.videoSeconds + 0.5)));
+  auto sheet = [](bool buy) {
+    return [buy](MenuRig& r) {
+      r.e.Seconds(PurchaseController::kSettleSeconds + 0.2);
+      if (!r.Press("Canvas/TopBar/Gold/Button GoldPlus", 5) || !r.Press("Canvas/GoldWin/Button Gold6", 3)) return false;
+      sdk::StoreSettings().processingSeconds = 600;
+      if (buy && !r.Press("Canvas/ServiceOverlays/Purchase/Buy", 3)) return false;
+      return r.scene().FindByPath("Canvas/ServiceOverlays/Purchase")->IsShown();
+    };
+  };
+  out.push_back(menu("purchase_sheet", nullptr, sheet(false)));
+  out.push_back(menu("purchase_processing", nullptr, sheet(true)));
+  out.push_back(menu("leaderboards", nullptr, [](MenuRig& r) { return r.Press("Canvas/1_Main/Button Leaderboard", 5); }));
+  out.push_back(menu("achievements_end", nullptr, [](MenuRig& r) {
+    if (!r.Press("Canvas/1_Main/Button Achievements", 5)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!r.Press("Canvas/ServiceOverlays/Services/Down", 2)) return false;
+    return true;
+  }));
+  out.push_back(menu("share_sheet", nullptr, [](MenuRig& r) {
+    // A picture as the grab leaves it, and a sheet for a file of the data folder.
+    ui::RegisterSprite(GeneralShare::kPictureSprite, 16, 9, std::vector<std::uint8_t>(16 * 9 * 4, 200));
+    sdk::OpenShareSheet("/home/player/.local/share/deadstock/ShareImage.png", {});
+    r.e.Frames(2);
+    return true;
+  }));
   return out;
 }
 
@@ -277,6 +330,12 @@ inline std::vector<Screen> HudScreens() {
     r.gui->ItemBox(0);
     r.e.Seconds(3.5);
     return true;
+  }));
+  out.push_back(hud("hud_game_over_share", [](HudRig& r) {
+    r.e.Seconds(2);
+    r.player->TakeDamage(1000);
+    r.e.Seconds(4);
+    return r.scene().FindByPath("Canvas/GameOverUI/Button Share")->IsShown();
   }));
   out.push_back(hud("hud_item_box_again", [](HudRig& r) {
     r.e.Seconds(2);

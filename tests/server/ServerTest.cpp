@@ -21,6 +21,7 @@
 #include "services/PurchaseController.h"
 #include "state/ServiceHooks.h"
 #include "support/Ports.h"
+#include "support/ServerProcess.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -28,101 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-const std::string kServer = std::string(DS_BIN_DIR) + "/deadstock-server";
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Waits for a child with a deadline; -1 when it did not end.
-int WaitExit(pid_t pid, std::chrono::milliseconds cap) {
-  const auto until = std::chrono::steady_clock::now() + cap;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(5ms);
-  }
-  return -1;
-}
-
-// The real binary on a free loopback port (--port 0; the port is read from its first line).
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> extra = {}) {
-    dir_ = fs::temp_directory_path() / ("ds-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
-    fs::create_directories(dir_);
-    logFile = dir_ / "purchases.log";
-    errFile = dir_ / "stderr.txt";
-    std::vector<std::string> args = {kServer, "--port", "0", "--log-file", logFile.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    int out[2];
-    if (::pipe(out) != 0) return;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string err = errFile.string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // The server goes with the test, even when the test dies before its clean-up.
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) ::dup2(fd, 2);
-      ::execv(kServer.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    // First line: "listening on http://127.0.0.1:PORT".
-    std::string line;
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (pid_ > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 50) > 0) {
-        char buf[256];
-        ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<size_t>(n));
-      }
-    }
-    ::close(out[0]);
-    auto colon = line.rfind(':');
-    if (line.rfind("listening on http://127.0.0.1:", 0) == 0 && colon != std::string::npos)
-      port = std::atoi(line.c_str() + colon + 1);
-  }
-  ~ServerProcess() {
-    Stop();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  int Stop() {
-    if (pid_ <= 0) return exitCode_;
-    ::kill(pid_, SIGTERM);
-    exitCode_ = WaitExit(pid_, 5s);
-    if (exitCode_ < 0) {
-      ::kill(pid_, SIGKILL);
-      WaitExit(pid_, 2s);
-    }
-    pid_ = -1;
-    return exitCode_;
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-  int port = 0;
-  fs::path logFile, errFile;
-
- private:
-  static inline int count_ = 0;
-  fs::path dir_;
-  pid_t pid_ = -1;
-  int exitCode_ = -1;
-};
+using test::kServer;
+using test::ReadFile;
+using test::ServerProcess;
 
 std::shared_ptr<net::Request> Post(const std::string& url, const net::Form& form) {
   auto req = net::PostForm(url, form);
@@ -199,11 +108,19 @@ TEST(Server, PurchaseLogAppendsOneEscapedLinePerValueAndKeepsThem) {
   EXPECT_EQ(ReadFile(server.logFile),
             "2026.03.07.02.15.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_100_pack'\\n\n"
             "a\\\\nb\\r\\nforged line\\x01\n");
-  // A restarted server appends to the same file.
+  // A line sent again (its sender never saw the answer) is answered and kept once.
+  auto repeat = Post(server.Url("/App/QB/W_data.php"), {{"dataWrite", "a\\nb\r\nforged line\x01"}});
+  ASSERT_TRUE(repeat->ok);
+  EXPECT_EQ(repeat->text, "OK");
+  // A restarted server appends to the same file, and still knows what it holds.
   const fs::path log = server.logFile;
   EXPECT_EQ(server.Stop(), 0);
   ServerProcess again({"--log-file", log.string()});
   ASSERT_TRUE(Post(again.Url("/App/QB/W_data.php"), {{"dataWrite", "third"}})->ok);
+  ASSERT_TRUE(Post(again.Url("/App/QB/W_data.php"), {{"dataWrite", "third"}})->ok);
+  ASSERT_TRUE(Post(again.Url("/App/QB/W_data.php"),
+                   {{"dataWrite", "2026.03.07.02.15.00 [Default]\nProcessPurchase: PASS. Product: 'gold_100_pack'\n"}})
+                  ->ok);
   const std::string all = ReadFile(log);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
   EXPECT_TRUE(all.ends_with("\nthird\n"));
@@ -278,18 +195,26 @@ TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
     tm.tm_min = 30;
     return tm;
   };
+  Hooks().gainGold = [](int) { return true; };
   PurchaseController::logEndpoint = PurchaseController::EndpointFromOption("http://127.0.0.1:" + std::to_string(server.port));
   PurchaseController* shop = nullptr;
   t.Start([&](Scene& s) { shop = &s.CreateNode("Shop").Add<PurchaseController>(); });
-  t.Frames(2);
-  shop->BuyProductID("gold_50");
+  t.Seconds(PurchaseController::kSettleSeconds + 0.1);
+  shop->BuyProductID("gold_35");
+  t.Frames(1);
+  sdk::BuyOnPurchaseSheet();
+  t.Frames(1);
+  const auto orders = PurchaseController::StoredOrders();
+  ASSERT_EQ(orders.size(), 1u);
   const auto until = std::chrono::steady_clock::now() + 8s;
   while (!t.Logged("Data Save..") && std::chrono::steady_clock::now() < until) {
     t.Frames(1);
     std::this_thread::sleep_for(2ms);
   }
   EXPECT_TRUE(t.Logged("Data Save..OK"));
-  EXPECT_EQ(ReadFile(server.logFile), "2026.12.24.09.30.00 [Default]\\nProcessPurchase: PASS. Product: 'gold_50'\\n\n");
+  EXPECT_EQ(ReadFile(server.logFile), "2026.12.24.09.30.00 [" + orders[0].transactionId +
+                                          "]\\nProcessPurchase: PASS. Product: 'gold_35'\\n\n");
+  EXPECT_EQ(PurchaseController::UnloggedOrders(), 0);
   sdk::RemoveSdk(*t.engine);
   net::RemoveNet(*t.engine);
 }

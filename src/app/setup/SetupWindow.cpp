@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
+#include "platform/sdk/Share.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyNavigation.h"
 
@@ -124,6 +125,15 @@ bool SetupWindow(AppContext& ctx) {
   Engine& engine = *ctx.engine;
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
+  // Sharing reads the frame the renderer has just drawn (the share waits for the frame's end).
+  sdk::SetScreenGrabber([r = renderer.get()](sdk::RgbImage& out) {
+    RgbImage frame = r->Capture();
+    if (frame.width < 1 || frame.height < 1) return false;
+    out.width = frame.width;
+    out.height = frame.height;
+    out.pixels = std::move(frame.rgb);
+    return true;
+  });
 
   // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame's start turns them into
   // touches.
@@ -152,6 +162,7 @@ bool SetupWindow(AppContext& ctx) {
   };
   ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
+    sdk::SetScreenGrabber({});
     RemoveEventListener(inputListener);
     SetRumbleFunction({});
     ShutdownSdlInput();

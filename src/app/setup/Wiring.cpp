@@ -71,8 +71,10 @@ T* InActiveScene(const char* what) {
   return t;
 }
 
+// Every scene the program builds with a video button carries the controller: one missing is a
+// wiring fault, counted like an unconnected seam.
 void StartRewardedVideo() {
-  if (!AdsController::StartRewardAd()) Log::Info("rewarded video: no advertising controller in this scene");
+  if (!AdsController::StartRewardAd()) seams::ReportError("rewarded video: no advertising controller in this scene");
 }
 
 }  // namespace
@@ -190,7 +192,10 @@ void ConnectGameParts(const Options& options) {
   services.korean = [] { return Language::korState(); };
   services.localTime = [] { return progression::LocalTime(); };
   services.gainGold = [](int gold) {
-    if (MenuManager* m = InActiveScene<MenuManager>("gold from a service")) m->GUseOutside(gold);
+    MenuManager* m = InActiveScene<MenuManager>("gold from a service");
+    if (!m) return false;
+    m->GUseOutside(gold);
+    return m->buyState;  // false when the wallet refused the sum
   };
   services.fullCharge = [] {
     if (CountChance* c = InActiveScene<CountChance>("a key refill")) c->FullCharge();

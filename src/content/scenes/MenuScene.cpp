@@ -284,17 +284,7 @@ void BuildMenuScene(Scene& scene) {
   header(goldWin, "Gold", "골드");
   DonManager& dm = managerNode.Add<DonManager>();
   dm.menu = &m;
-  for (int i = 0; i < 4; ++i) {
-    const int gold = content::kGoldPackages[i];
-    // Gold is sold through the purchase service, which registers "BuyGold" on the manager's node.
-    Node& pk = b.Btn(goldWin, "Button Gold" + std::to_string(i + 1), At({0.5f, 0.5f}, {-345.f + 230.f * i, -40}, {210, 250}),
-                     mn, "BuyGold", i + 1, "", "", content::kMenuGrey);
-    b.Img(MakeRect(scene, pk, "Icon", At({0.5f, 1}, {0, -70}, {96, 96})), art::kIconGold);
-    Text& amount = b.Txt(pk, "Amount", At({0.5f, 0}, {0, 50}, {190, 50}), std::to_string(gold), "", 36);
-    amount.color = {0.1f, 0.1f, 0.1f, 1};
-    amount.shadow = false;
-    amount.minFontSize = 20;
-  }
+  // The gold packages come from the product table (content::AddMenuServices, a later step).
   closeButton(goldWin, "CloseWin");
   goldWin.Hide();
   Node& coinWin = b.Panel(canvas, "CoinWin", moneyRect);
