@@ -10,7 +10,7 @@
 #include "level/PlaceholderZombie.h"
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Core.h"
 #include "platform/fx/ParticleSystem.h"

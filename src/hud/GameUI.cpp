@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "hud/HudServices.h"
-#include "hud/Notice.h"
+#include "state/HudServices.h"
+#include "feedback/Notice.h"
 #include "hud/PauseMessageFace.h"
-#include "level/LevelHooks.h"
 #include "level/LivingEntity.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -87,18 +86,6 @@ ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect) {
   return roll;
 }
 
-std::string FormatThousands(long long value) {
-  const bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -value : value);
-  std::string out;
-  const int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[static_cast<size_t>(i)];
-  }
-  return negative ? "-" + out : out;
-}
-
 std::string FormatClock(float timeT) {
   // Single precision on purpose: the clock shows what these steps give.
   const float hours = timeT / 3600.f;
@@ -134,13 +121,8 @@ void GameUI::OnCreate() {
   });
   RegisterOp("ItemBoxReward", [this] { ItemBoxReward(); });
   RegisterOp("DelayStop", [this] { DelayStop(); });
-  RegisterOp("StartRewardAd", [] {
-    if (HudServices::startRewardAd) HudServices::startRewardAd();
-    else Log::Info("rewarded video: no advertising controller connected");
-  });
+  RegisterOp("StartRewardAd", [] { HudServices::startRewardAd(); });
   if (texts.empty()) texts.assign(9, "");
-  // The spawner stops placing zombies once the level has ended here.
-  LevelHooks::levelStopped = [] { return GameUI::playStopState; };
   // Before the spawner starts: its first wave is announced during its own start-up.
   link_ = FindLevelLink(scene());
   if (link_.onNewWave) Listen(*link_.onNewWave, [this](int w) { OnNewWave(w); });
@@ -158,7 +140,7 @@ void GameUI::OnStart() {
   if (LivingEntity* pe = player.Get()) deathSub_ = pe->OnDeath.Subscribe([this] { OnGameOver(); });
   if (link_.clearState) clearSub_ = link_.clearState->Subscribe([this](int c) { RequestClear(c); });
   if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
-  if (HudServices::subscribeEnemyHit) hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
+  hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
   gamepadShown_ = Input::GamepadActive();
   for (auto& pad : Joystic) ShowNode(pad, !gamepadShown_);
@@ -191,9 +173,10 @@ void GameUI::OnFixedStep() {
   float h = 0;
   if (playerNode_ && player) {
     LivingEntity& pe = *player;
-    // The soldier's full health of this level: its own record when connected (read every step, it
-    // may be set after the first one), else the health its start-up left.
-    if (HudServices::playerFullHealth) fullHealth_ = HudServices::playerFullHealth(pe.node());
+    // The soldier's full health of this level, read every step (it may be set after the first
+    // one); a figure without that record keeps the health first seen.
+    const float full = HudServices::playerFullHealth(pe.node());
+    if (full > 0) fullHealth_ = full;
     else if (!fullHealth_) fullHealth_ = pe.health;
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
@@ -298,11 +281,8 @@ Routine GameUI::Fade(Vec4 from, Vec4 to, float fadeTime, std::string type) {
 
 Routine GameUI::BannerState(bool show, float waitTime) {
   co_await Seconds(waitTime);
-  if (show) {
-    if (HudServices::showBanner) HudServices::showBanner();
-  } else if (HudServices::hideBanner) {
-    HudServices::hideBanner();
-  }
+  if (show) HudServices::showBanner();
+  else HudServices::hideBanner();
 }
 
 void GameUI::GamePause(int mode) {
@@ -344,8 +324,7 @@ void GameUI::Unsubscribe() {
 }
 
 void GameUI::ReturnToMainmenu() {
-  if (MenuState::selectLv == 13 && MenuState::stageClear == 1 && HudServices::showInterstitial)
-    HudServices::showInterstitial();
+  if (MenuState::selectLv == 13 && MenuState::stageClear == 1) HudServices::showInterstitial();
   Unsubscribe();
   engine().LoadScene("Menu");
 }
@@ -407,12 +386,8 @@ void GameUI::StageClear(int) {
 
 void GameUI::RequestClear(int) {
   if (LevelAlreadyEnded("a request clear")) return;
-  std::string record;
-  if (HudServices::decode) {
-    record = HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
-  } else if (LevelHooks::readRequestRecord) {
-    record = LevelHooks::readRequestRecord(MenuState::requestNowNumber);
-  }
+  const std::string record =
+      HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
   const std::vector<std::string> fields = SplitFields(record, ':');
   if (fields.size() > 7) {
     MenuState::tempCG = Key(0) + fields[7];
@@ -455,14 +430,9 @@ void GameUI::OnGameOver() {
 }
 
 Routine GameUI::FadeWait(float waitTime) {
-  if (HudServices::setInputState) HudServices::setInputState(false);
-  // The pad controller on this node puts both knobs back and stops firing.
-  if (HudServices::releasePads) {
-    HudServices::releasePads(node());
-  } else {
-    node().Send("End");
-    node().Send("LookAtDirEnd");
-  }
+  HudServices::setInputState(false);
+  // The pad controllers put both knobs back and stop firing.
+  HudServices::releasePads(node());
   padsAllowed_ = false;
   for (auto& pad : Joystic) ShowNode(pad, false);
   co_await Seconds(waitTime);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hud/LevelLink.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -31,8 +32,6 @@ struct ItemBoxRoll {
 // a in [0, 99]; r in [10, 20] (coins), g in [1, 4] (gold), k in [0, 9] (item kind), d in [1, 2] (items).
 ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect);
 
-// "{0:n0}": thousands separated by commas.
-std::string FormatThousands(long long value);
 // "{0:00}:{1:00}:{2:00}" of the hours, minutes and seconds of a time in seconds (single precision).
 std::string FormatClock(float seconds);
 

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "level/LevelFiles.h"
-#include "level/LevelHooks.h"
+#include "state/LevelState.h"
+#include "persistence/LevelFiles.h"
+#include "state/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawner.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -72,7 +73,7 @@ LevelReport CurrentLevelReport(Engine& engine) {
   LevelReport r;
   r.mode = MenuState::requestMode ? "request" : MenuState::surivalMode ? "survival" : "stage";
   r.score = ScoreKeeper::score;
-  r.kills = Spawner::dieNum;
+  r.kills = LevelState::dieNum;
   r.coins = MenuState::addzhdls;
   r.result = "running";
   Scene* scene = engine.ActiveScene();

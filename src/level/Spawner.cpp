@@ -1,12 +1,14 @@
 #include "level/Spawner.h"
 
+#include "state/LevelState.h"
+
 #include <cmath>
 
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/Spawnable.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -14,23 +16,19 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
-int Spawner::dieNum = 0;
 int Spawner::hardModWalkSpeedState = 0;
 int Spawner::hardStateNum = 0;
-int Spawner::requestDiff = 0;
 bool Spawner::riseState = true;
 Event<> EnemyEvents::OnDeathStatic;
 
 namespace {
 const bool g_registered = ProcessState::Register([] {
-  Spawner::dieNum = 0;
   Spawner::hardModWalkSpeedState = 0;
   Spawner::hardStateNum = 0;
-  Spawner::requestDiff = 0;
   Spawner::riseState = true;
   EnemyEvents::OnDeathStatic.Clear();
 });
@@ -57,14 +55,14 @@ void Spawner::OnStart() {
   } else {
     Log::Warn("spawner: no node tagged Player");
   }
-  dieNum = 0;
+  LevelState::dieNum = 0;
   startTime = Now();
   nextCampCheckTime = Now() + timeBetweenCampingChecks;
   if (playerT) campPositionOld = playerT->Position();
   if (playerEntity) Listen(playerEntity->OnDeath, [this] { OnPlayerDeath(); });
   if (auto* m = scene().Find<MapGenerator>()) {
     map = m;
-    m->AttachTo(*this);  // the map must hear wave 1, whichever started first
+    m->AttachTo(OnNewWave);  // the map must hear wave 1, whichever started first
   } else {
     Log::Warn("spawner: no map generator in the scene");
   }
@@ -203,7 +201,7 @@ void Spawner::BossApear(int stage) {
 void Spawner::OnEnemyDeath() {
   enemiesRemainingAlive -= 1;
   MenuState::fpqpf += 1;
-  dieNum += 1;
+  LevelState::dieNum += 1;
   if (enemiesRemainingAlive <= 0) NextWave();
 }
 

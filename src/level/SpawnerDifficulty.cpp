@@ -1,17 +1,18 @@
 // The spawner's rule book: mode set-up, dark mode, light flicker, survival escalation, and the
 // health, damage and speed each zombie gets.
-#include "level/LevelHooks.h"
+#include "state/LevelState.h"
+#include "state/LevelHooks.h"
 #include "level/Spawnable.h"
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 namespace {
@@ -138,7 +139,7 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
   health = addHealth + (w.enemyHealth + level);
   damage = zombie.GetDamage() + 4 * level;
   zombie.SetDamage(damage);
-  requestDiff = 0;
+  LevelState::requestDiff = 0;
   if (MenuState::surivalMode) {
     waves[0].timeBetweenSpawns = spawnTime;
     waves[0].moveSpeed = moveSpeed;
@@ -158,13 +159,13 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
     zombie.SetDamage(damage * 1.1f);
     if (grade == "1") {
       health *= 1.2f;
-      requestDiff = 1;
+      LevelState::requestDiff = 1;
     } else if (grade == "2") {
       health *= 1.4f;
-      requestDiff = 1;
+      LevelState::requestDiff = 1;
     } else if (grade == "3") {
       health *= 1.6f;
-      requestDiff = 2;
+      LevelState::requestDiff = 2;
     }
   } else if (cls == "Hard") {
     waves[0].timeBetweenSpawns = 1.5f;
@@ -180,7 +181,7 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
       health *= 2.2f;
       zombie.SetDamage(damage * 1.8f);
     }
-    requestDiff = 2;
+    LevelState::requestDiff = 2;
   }
   const float prestige = static_cast<float>(Prefs().GetInt(keys::kPrestigeLevel, 0));
   const float attack = static_cast<float>(Prefs().GetInt(keys::kAttackBonusPoints, 0));

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "level/LevelHooks.h"
-#include "level/Spawner.h"
-#include "menu/MenuState.h"
+#include "state/LevelState.h"
+#include "state/LevelHooks.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Log.h"
@@ -31,14 +31,13 @@ const std::string& Field(const std::vector<std::string>& f, size_t i) {
 }  // namespace
 
 void MapGenerator::OnStart() {
-  if (Spawner* s = scene().Find<Spawner>()) AttachTo(*s);
   stageInfo = SplitFields(MenuState::stageData, ':');
 }
 
-void MapGenerator::AttachTo(Spawner& spawner) {
+void MapGenerator::AttachTo(Event<int>& onNewWave) {
   if (attached_) return;
   attached_ = true;
-  Listen(spawner.OnNewWave, [this](int wave) { OnNewWave(wave); });
+  Listen(onNewWave, [this](int wave) { OnNewWave(wave); });
 }
 
 void MapGenerator::OnNewWave(int waveNumber) {
@@ -197,8 +196,8 @@ void MapGenerator::BuildNav(Node& generated) {
 
 int MapGenerator::ChooseObstacleKind() {
   if (MenuState::requestMode) {
-    if (Spawner::requestDiff == 2) return Random::Range(0, 100) < 21 ? 3 : 2;
-    if (Spawner::requestDiff == 1) return Random::Range(0, 100) < 16 ? 1 : 2;
+    if (LevelState::requestDiff == 2) return Random::Range(0, 100) < 21 ? 3 : 2;
+    if (LevelState::requestDiff == 1) return Random::Range(0, 100) < 16 ? 1 : 2;
     return 0;
   }
   if (MenuState::surivalMode) return Random::Range(0, 100) < 8 ? 1 : 0;

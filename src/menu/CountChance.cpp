@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"

@@ -5,6 +5,7 @@
 
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
@@ -148,7 +149,7 @@ void DailyReward::Pay(const std::optional<LadderTier>& tier, const char* stepKey
 Routine DailyReward::ScoreCheck() {
   co_await Seconds(1);
   const int score = Prefs().GetInt(keys::kScoreTotal, 0);
-  if (Text* t = tc.Get()) t->text = "Score : " + progression::Thousands(score);
+  if (Text* t = tc.Get()) t->text = "Score : " + FormatThousands(score);
   Pay(KillTier(Prefs().GetInt(keys::kKillTotal, 0)), keys::kKillRewardStep);
   Pay(ScoreTier(score), keys::kScoreRewardStep);
   Pay(ThirdTier(Prefs().GetInt(keys::kThirdLadderValue, 0)), keys::kThirdLadderStep);

@@ -7,6 +7,7 @@
 #include "menu/ShopInformation.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -267,7 +268,7 @@ void ItemManager::WeaponLoad(int w) {
   str2 = "Speed : " + progression::General(it.speed);
   str3 = "Reload Time : " + progression::General(it.reloadTime);
   str4 = "Bullet Mount Number : " + std::to_string(it.bulletMount);
-  str5 = "Coin : " + progression::Thousands(it.cost);
+  str5 = "Coin : " + FormatThousands(it.cost);
   costPublic = it.cost;
   nowlv = lv;
   wpNumber = w;
@@ -284,7 +285,7 @@ void ItemManager::LoadListed(int item, const std::string& statLine, const std::v
   str0 = "Name : " + it.itemName;
   str1 = statLine;
   str2 = "Number : " + std::to_string(it.number);
-  str3 = "Coin : " + progression::Thousands(it.cost);
+  str3 = "Coin : " + FormatThousands(it.cost);
   str4 = "specific : ";
   str5 = Language::korState() ? it.specificKR : it.specific;
   wpNumber = item;

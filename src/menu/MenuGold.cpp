@@ -2,7 +2,7 @@
 // and videos, and the survival play's fee.
 #include "menu/CountChance.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "platform/core/Node.h"
 

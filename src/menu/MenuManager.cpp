@@ -1,17 +1,16 @@
 #include "menu/MenuManager.h"
 
+#include "state/LevelState.h"
 #include "services/GameServices.h"
 
 #include <climits>
 #include <cmath>
 
 #include "feedback/AudioManager.h"
-#include "hud/GameUI.h"
-#include "hud/Notice.h"
-#include "level/Spawner.h"
+#include "feedback/Notice.h"
 #include "menu/CountChance.h"
-#include "menu/MenuHooks.h"
-#include "menu/MenuState.h"
+#include "menu/Request.h"
+#include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/StageManager.h"
@@ -22,14 +21,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Language.h"
 #include "platform/input/Input.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
-#include "player/Player.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
@@ -195,7 +194,7 @@ void MenuManager::OnStart() {
     if (volumeSliders[1]) volumeSliders[1]->SetValue(am->musicVolumePercent, false);
     if (volumeSliders[2]) volumeSliders[2]->SetValue(am->sfxVolumePercent, false);
   }
-  if (MenuHooks::ensureRequestCards) MenuHooks::ensureRequestCards(scene());
+  Request::EnsureCards(PlayerState::playerLvStatic);
   SendOwn("DailyReward");
   LoadPlayerInfo();
   // The prestige badge's component loads the level; without one the level is still read.
@@ -334,13 +333,13 @@ void MenuManager::Readfpqpf() {
     lv = nl;
   }
   PlayerState::playerLvStatic = lv;
-  Player::defenseValueStatic =
-      Player::addDefenseValueStatic * static_cast<float>(lv) + static_cast<float>(static_cast<int>(lv * 2.5));
-  Log::Info("방 : ", Player::defenseValueStatic);
+  PlayerState::defenseValueStatic =
+      PlayerState::addDefenseValueStatic * static_cast<float>(lv) + static_cast<float>(static_cast<int>(lv * 2.5));
+  Log::Info("방 : ", PlayerState::defenseValueStatic);
   if (fpqpfTxt) fpqpfTxt->text += std::to_string(lv);
-  const int kills = p.GetInt(Entry(10)) + Spawner::dieNum;
+  const int kills = p.GetInt(Entry(10)) + LevelState::dieNum;
   p.SetInt(Entry(10), kills);
-  Spawner::dieNum = 0;
+  LevelState::dieNum = 0;
   // The services keep the total play time and the kill and prestige achievements.
   GameServices::AddBestTime(p.GetInt(Entry(14)));
   GameServices::CheckKillAchievements(kills);
@@ -373,7 +372,7 @@ void MenuManager::Play(int mode) {
     }
     DustVisible();
     return;
-  } else if (!MenuState::requestMode || (MenuHooks::requestShareClear && MenuHooks::requestShareClear() > 3)) {
+  } else if (!MenuState::requestMode || Request::requestShareClear > 3) {
     ShowNotice(40, texts[0], 0, 2);
     return;
   }

@@ -99,7 +99,7 @@ class MenuManager : public Component {
   bool fadeStarted_ = false;
 };
 
-// "{0:n0}" (comma thousands separators) is the interface's FormatThousands (hud/GameUI.h).
+// "{0:n0}" (comma thousands separators) is FormatThousands (platform/core/Strings.h).
 // A balance text with every "," removed, as an integer; false when it is not one (or overflows).
 bool ParseBalance(const std::string& text, long long& out);
 

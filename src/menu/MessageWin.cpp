@@ -1,9 +1,9 @@
 #include "menu/MessageWin.h"
 
 #include "menu/LangChange.h"
-#include "menu/MenuHooks.h"
+#include "state/MenuHooks.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
@@ -107,7 +107,7 @@ void MessageWin::ShowAdOffer(bool state, int a, const std::string& text) {
 void MessageWin::AdsActive(int from) {
   if (stateAds) {
     messageFrom = from;
-    if (MenuHooks::startRewardAd) MenuHooks::startRewardAd(scene());
+    MenuHooks::startRewardAd(scene());
   }
   CloseWin();
 }

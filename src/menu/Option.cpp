@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Node.h"
 #include "platform/device/Language.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"

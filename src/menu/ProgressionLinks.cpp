@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/Strings.h"
 #include "platform/core/ProcessState.h"
 #include "platform/device/Clock.h"
 
@@ -62,18 +63,6 @@ void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, 
   if (!notice) return;
   notice->Show();
   if (Notice* n = notice->Get<Notice>()) n->ShowNotice(fontSize, text, image, seconds);
-}
-
-std::string Thousands(long long value) {
-  const bool negative = value < 0;
-  unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(v);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
 }
 
 std::string General(float value) {

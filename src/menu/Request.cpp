@@ -3,8 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "state/PlayerState.h"
 #include "feedback/AudioManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/RequestBoard.h"
 #include "persistence/StoredKeys.h"
@@ -15,7 +16,6 @@
 #include "platform/core/Random.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Graphic.h"
-#include "player/Player.h"
 
 namespace ds {
 
@@ -193,7 +193,7 @@ void Request::RequestGenerate() {
     Tint(i, 1, 1, 1);
     ShowClearMark(i, false);
     MenuState::requestClearState[static_cast<size_t>(i)] = 0;
-    const RequestRecord r = Draw(i, Player::playerLvStatic);
+    const RequestRecord r = Draw(i, PlayerState::playerLvStatic);
     Prefs().SetString(KeyFor(i), Utility::EncDa(r.Text()));
     if (Node* card = Card(i))
       if (auto* board = card->Get<RequestBoard>())

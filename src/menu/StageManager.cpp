@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "feedback/AudioManager.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"

@@ -11,8 +11,8 @@
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "menu/MenuState.h"
-#include "player/PlayerHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 
@@ -94,7 +94,7 @@ void JoystickCtrl::OnStart() {
   inputTouch = Get<InputTouch>();
   // The mouse aims along its direction from the soldier on screen.
   Input::SetAimOrigin([player = _playerMove] {
-    if (player && PlayerHooks::worldToScreen)
+    if (player)
       if (auto p = PlayerHooks::worldToScreen(player->Position() + Vec3(0, 1, 0))) return *p;
     return Input::ScreenSize() * 0.5f;
   });
@@ -109,7 +109,7 @@ PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playe
 
 void JoystickCtrl::PlaceStick(int i, Vec3 p) {
   stickPosition[i] = p;
-  if (_stick[i] && PlayerHooks::placeKnob) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
+  if (_stick[i]) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
 }
 
 void JoystickCtrl::Move() {

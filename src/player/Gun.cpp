@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "state/PlayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
@@ -12,7 +13,7 @@
 #include "platform/store/PrefStore.h"
 #include "player/GunParts.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 #include "player/Projectile.h"
 
@@ -66,7 +67,7 @@ double Gun::Now() const { return time().inFixedStep ? time().fixedTime : time().
 void Gun::OnStart() {
   muzzleflash = Get<MuzzleFlash>();
   shortRemainingInBurst = burstCount;
-  projectilePerMag = projectilePerMag * PlyMount::magazin2 * Player::getDoubleBag;
+  projectilePerMag = projectilePerMag * PlyMount::magazin2 * PlayerState::getDoubleBag;
   projectileRemainingInMag = projectilePerMag;
   defaultRot = node().LocalEulerAngles();
   gunUI = scene().FindByPath("Canvas/GunState");

@@ -1,6 +1,6 @@
 #include "services/AdRewardHandler.h"
 
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 
 namespace ds {
 namespace {
@@ -20,10 +20,6 @@ const std::array<std::string, 5> kEnglish = {
     "All ads are exhausted!\nPlease wait for the next.",
 };
 
-void Call(const std::function<void()>& fn) {
-  if (fn) fn();
-}
-
 }  // namespace
 
 void AdRewardHandler::Lang() { texts = Hooks().Korean() ? kKorean : kEnglish; }
@@ -32,7 +28,7 @@ void AdRewardHandler::Notify(int fontSize, const std::string& text, int image, f
   Node* n = notice.Get();
   if (!n) return;
   n->Show();
-  if (Hooks().showNotice) Hooks().showNotice(*n, fontSize, text, image, seconds);
+  Hooks().showNotice(*n, fontSize, text, image, seconds);
 }
 
 void AdRewardHandler::OnAdsShowResult(const std::string& result) {
@@ -43,15 +39,15 @@ void AdRewardHandler::OnAdsShowResult(const std::string& result) {
       int text = -1;
       switch (h.MessageFrom()) {
         case 2:
-          if (h.gainGold) h.gainGold(1);
+          h.gainGold(1);
           text = 2;
           break;
         case 1:
-          Call(h.fullCharge);
+          h.fullCharge();
           text = 1;
           break;
         case 0:
-          Call(h.regenerateRequests);
+          h.regenerateRequests();
           text = 0;
           break;
         default:
@@ -59,7 +55,7 @@ void AdRewardHandler::OnAdsShowResult(const std::string& result) {
       }
       Notify(40, texts[static_cast<size_t>(text)], 1, 2);
     }
-    if (h.NowScene() == 2) Call(h.itemBoxReward);
+    if (h.NowScene() == 2) h.itemBoxReward();
   } else if (result == "fail") {
     Log::Info("reward Ads fail.....");
     Notify(50, texts[3], 0, 2);

@@ -1,7 +1,8 @@
 #include "services/GameServices.h"
 
+#include "platform/core/Strings.h"
 #include "platform/sdk/GameServicesClient.h"
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 #include "services/ServiceIds.h"
 
 namespace ds {
@@ -80,19 +81,6 @@ void GameServices::CheckPrestigeAchievements(int prestigeLevel) {
   }
 }
 
-namespace {
-
-std::string Thousands(long long n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<GameServices::ViewRow> GameServices::LeaderboardRows() {
   const bool ko = Hooks().Korean();
   const std::pair<const std::string*, std::pair<const char*, const char*>> boards[] = {
@@ -116,10 +104,10 @@ std::vector<GameServices::ViewRow> GameServices::AchievementRows() {
   for (int i = 1; i <= 6; ++i, kills *= 10) {
     const std::string& id = i <= 5 ? *ServiceIds::Achievement(0, std::to_string(i))
                                    : ServiceIds::achievement_removed_10000000_zombies;
-    add(id, ko ? "좀비 " + Thousands(kills) + "마리 처치" : "Removed " + Thousands(kills) + " zombies");
+    add(id, ko ? "좀비 " + FormatThousands(kills) + "마리 처치" : "Removed " + FormatThousands(kills) + " zombies");
   }
   for (size_t i = 0; i < std::size(kScoreThresholds); ++i) {
-    const std::string score = Thousands(kScoreThresholds[i]);
+    const std::string score = FormatThousands(kScoreThresholds[i]);
     add(*ServiceIds::Achievement(1, std::to_string(i + 1)), ko ? "점수 " + score + " 달성" : "Score " + score);
   }
   for (int i = 1; i <= 4; ++i) {

@@ -6,7 +6,7 @@
 #include "platform/net/Http.h"
 #include "platform/store/PrefStore.h"
 #include "services/AdsController.h"
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 
 namespace ds {
 
@@ -115,7 +115,7 @@ sdk::PurchaseResult PurchaseController::ProcessPurchase(const sdk::PurchaseEvent
       Prefs().SetInt(menuTexts[1], 1);
     }
   }
-  if (Hooks().gainGold) Hooks().gainGold(gold);
+  Hooks().gainGold(gold);
   StartRoutine(DataSave(resultStr));
   return sdk::PurchaseResult::Complete;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "map/MapGenerator.h"
 #include "map/MapLayout.h"
 #include "platform/core/Resources.h"

@@ -6,10 +6,10 @@
 
 #include "content/scenes/Scenes.h"
 #include "hud/GameUI.h"
-#include "hud/HudServices.h"
+#include "state/HudServices.h"
 #include "hud/LevelLink.h"
 #include "level/LivingEntity.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/device/Language.h"
 #include "platform/input/Input.h"
@@ -28,7 +28,6 @@ struct StandInSpawner {
 class HudFixture {
  public:
   HudFixture() {
-    HudServices::Clear();
     HudServices::playSound2D = [this](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
     HudServices::showBanner = [this] { banner.push_back("show"); };
     HudServices::hideBanner = [this] { banner.push_back("hide"); };
@@ -52,7 +51,6 @@ class HudFixture {
   }
   ~HudFixture() {
     SetLevelLinkFinder(nullptr);
-    HudServices::Clear();
   }
 
   void Start() {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "HudFixture.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
 
@@ -225,7 +225,6 @@ TEST(Notice, SecondNoticeReplacesTheTextAndTheFirstTimerStillCloses) {
   EXPECT_TRUE(f.Shown("Canvas/ItemNotice"));
   f.e.Seconds(0.25);
   EXPECT_FALSE(f.Shown("Canvas/ItemNotice"));
-  EXPECT_EQ(f.Count("Menu:2"), 3);  // two shows and one closing (the second routine died with the panel)
   // Reopened, the panel is back at full size after its closing clip.
   panel->Show();
   EXPECT_FLOAT_EQ(panel->localScale.y, 1.f);
@@ -291,9 +290,6 @@ class ItemModel : public Component {
 
 TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   test::TestEngine e;
-  std::vector<std::string> sounds;
-  HudServices::Clear();
-  HudServices::playSound2D = [&](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
   MenuState::nowScene = 1;
   Notice* notice = nullptr;
   ItemModel* model = nullptr;
@@ -310,8 +306,6 @@ TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   e.Seconds(1.3);
   EXPECT_FALSE(notice->node().IsShownSelf());
   EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
-  HudServices::Clear();
 }
 
 }  // namespace

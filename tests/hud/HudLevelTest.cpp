@@ -4,8 +4,8 @@
 #include "../level/LevelFixture.h"
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/ui/Graphic.h"
 

@@ -3,6 +3,7 @@
 #include "HudFixture.h"
 #include "content/ui/UiArt.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/Utility.h"
 
 namespace ds {
 namespace {
@@ -45,7 +46,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   MenuState::tempCG = c.codeBefore;
   MenuState::chanceState = true;
   f.e.store.SetInt(std::string(keys::kStageProgressPrefix) + "2", c.stageProgress);
-  f.e.store.SetString(std::string(keys::kRequestRecordPrefix) + "2", "1:Acme:3:12:10:10:60:250");
+  f.e.store.SetString(std::string(keys::kRequestRecordPrefix) + "2", Utility::EncDa("1:Acme:3:12:10:10:60:250"));
   f.e.store.SetInt(keys::kScoreTotal, 1000);
   f.e.store.SetInt(keys::kPlayTimeTotal, 100);
   f.spawner.score = 500;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "support/TestEngine.h"
 
 namespace ds {

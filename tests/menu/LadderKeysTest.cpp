@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "menu/LangChange.h"
 #include "menu/Option.h"
 #include "menu/StageManager.h"

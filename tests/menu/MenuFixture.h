@@ -4,11 +4,11 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/CountChance.h"
 #include "menu/DailyReward.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/core/Core.h"

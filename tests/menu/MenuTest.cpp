@@ -4,12 +4,13 @@
 
 #include <climits>
 
+#include "state/LevelState.h"
 #include "MenuFixture.h"
 #include "level/Spawner.h"
 #include "hud/GameUI.h"
 #include "menu/MessageWin.h"
-#include "player/PlayerState.h"
-#include "menu/MenuHooks.h"
+#include "state/PlayerState.h"
+#include "menu/Request.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/Utility.h"
 
@@ -156,10 +157,10 @@ TEST(MenuLevelGain, KillTotalOpensTheLocksAbove100) {
   for (int kills : {100, 101}) {
     MenuFixture f;
     f.e.store.SetInt(keys::kKillTotal, kills - 1);
-    Spawner::dieNum = 1;
+    LevelState::dieNum = 1;
     f.Start();
     EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), kills);
-    EXPECT_EQ(Spawner::dieNum, 0);
+    EXPECT_EQ(LevelState::dieNum, 0);
     EXPECT_EQ(f.Path("Canvas/1_Main/Button Quest/Image questLock")->IsShownSelf(), kills <= 100);
     EXPECT_EQ(f.Path("Canvas/TopBar/Button Key/Image keyLock")->IsShownSelf(), kills <= 100);
   }
@@ -194,14 +195,12 @@ TEST(MenuPlay, RequestsNeedASelectedCardAndAtMostThreeCleared) {
   m.Play(2);
   EXPECT_EQ(f.NoticeText(), "Please select a request first.");
   MenuState::requestMode = true;
-  auto saved = MenuHooks::requestShareClear;
-  MenuHooks::requestShareClear = [] { return 4; };
+  Request::requestShareClear = 4;
   m.Play(2);
   EXPECT_FALSE(m.FadeStarted());
-  MenuHooks::requestShareClear = [] { return 3; };
+  Request::requestShareClear = 3;
   m.Play(2);
   EXPECT_TRUE(m.FadeStarted());
-  MenuHooks::requestShareClear = saved;
 }
 
 TEST(MenuPlay, SurvivalAsksThenPaysTwoGold) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/input/Input.h"
 #include "player/Controls.h"
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "support/TestEngine.h"
 
 namespace ds {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/DailyReward.h"
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"

@@ -19,7 +19,7 @@
 #include "platform/net/Http.h"
 #include "platform/sdk/Sdk.h"
 #include "services/PurchaseController.h"
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 #include "support/TestEngine.h"
 
 namespace ds {

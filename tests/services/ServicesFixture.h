@@ -5,7 +5,7 @@
 
 #include "platform/net/Http.h"
 #include "platform/sdk/Sdk.h"
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 #include "support/TestEngine.h"
 
 namespace ds::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/HudFixture.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/render/Overlay.h"
 #include "uidraw/GlContext.h"
 

@@ -1,11 +1,10 @@
 #include "app/Setup.h"
 #include "app/setup/Wiring.h"
 #include "content/scenes/Scenes.h"
-#include "content/scenes/game/LevelWiring.h"
 #include "level/DirectPlay.h"
 #include "menu/DailyReward.h"
 #include "player/Autopilot.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/anim/ClipPlayer.h"
@@ -23,7 +22,6 @@ bool SetupGame(AppContext& ctx) {
   InstallParticles(engine);
   ConnectGameParts(ctx.options);
   RegisterScenes(engine);
-  WireLevelHooks();
   // One bot for the direct and the scripted play alike; outside play (the menu, the end screen)
   // it keeps its hands off, so the scripted play's presses are its own.
   if (ctx.options.autoplay) InstallAutopilot(engine);

@@ -8,7 +8,7 @@
 #include "content/menu/MenuUi.h"
 #include "content/scenes/Scenes.h"
 #include "hud/GameUI.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/CountChance.h"
 #include "menu/DonWin.h"
 #include "menu/LangChange.h"

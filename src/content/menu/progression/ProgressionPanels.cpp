@@ -7,7 +7,6 @@
 #include "menu/DailyReward.h"
 #include "menu/ItemManager.h"
 #include "menu/LangChange.h"
-#include "menu/MenuHooks.h"
 #include "menu/MenuManager.h"
 #include "menu/MessageWin.h"
 #include "menu/Prestige.h"
@@ -21,7 +20,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Player.h"
-#include "services/ServiceHooks.h"
 
 namespace ds::progression {
 namespace {
@@ -96,11 +94,6 @@ void BuildCards(Scene& s, MenuUi& b, Node& board, Node* messageWin) {
     rb.clear = &mark;
     req.requestBoard.push_back(&card);
   }
-  // A finished rewarded video of the refresh offer pays four new requests.
-  Weak<Request> wr = &req;
-  Hooks().regenerateRequests = [wr] {
-    if (Request* r = wr.Get()) r->RequestGenerate();
-  };
   b.Btn(board, "Button AD", At({1, 0}, {-24, 24}, {300, 88}, {1, 0}), &board, "Refresh", 0, "New requests (AD)",
         "새 의뢰 (광고)", content::kMenuGrey, 26);
 }
@@ -331,14 +324,8 @@ void BuildPrestige(Scene& s, MenuUi& b, Node& canvas, Node* messageWin, Node* no
 
 }  // namespace
 
-void InstallProgressionMenuHooks() {
-  MenuHooks::requestShareClear = [] { return Request::requestShareClear; };
-  MenuHooks::ensureRequestCards = [](Scene&) { Request::EnsureCards(Player::playerLvStatic); };
-}
-
 void FillProgressionPanels(Scene& scene) {
   RegisterProgressionArt();
-  InstallProgressionMenuHooks();
   Node* canvas = scene.FindByPath("Canvas");
   Node* langNode = scene.FindByPath("LangChange");
   u_LangChange* lang = langNode ? langNode->Get<u_LangChange>() : nullptr;

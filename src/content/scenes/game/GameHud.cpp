@@ -4,7 +4,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "hud/PadFrame.h"
 #include "hud/PauseMessageFace.h"
 #include "persistence/StoredKeys.h"

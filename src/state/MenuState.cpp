@@ -1,4 +1,4 @@
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 
 #include "platform/core/ProcessState.h"
 

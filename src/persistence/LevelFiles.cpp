@@ -1,8 +1,8 @@
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 
 #include <charconv>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 

@@ -1,7 +1,7 @@
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 
-#include "hud/HudServices.h"
-#include "menu/MenuState.h"
+#include "feedback/AudioManager.h"
+#include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Language.h"
@@ -26,7 +26,7 @@ void Notice::ShowNotice(int fontsize, const std::string& data, int imageNumber, 
     }
   }
   StartRoutine(Disapeer(time));
-  HudServices::PlaySound("Menu", "2");
+  AudioManager::Sfx2D("Menu", "2");
   if (MenuState::nowScene == 1)
     if (Node* item = item3D.Get()) item->Send("ShowItem3D", Arg(0));
 }
@@ -34,7 +34,7 @@ void Notice::ShowNotice(int fontsize, const std::string& data, int imageNumber, 
 Routine Notice::Disapeer(float time) {
   co_await Seconds(time);
   if (auto* anim = node().Get<UiAnimator>()) anim->Play();
-  HudServices::PlaySound("Menu", "2");
+  AudioManager::Sfx2D("Menu", "2");
   co_await Seconds(0.2);
   node().Hide();
   if (MenuState::nowScene == 1)
