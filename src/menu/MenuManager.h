@@ -95,6 +95,9 @@ class MenuManager : public Component {
  private:
   std::string Entry(size_t i) const { return i < tempMenuText.size() ? tempMenuText[i] : std::string(); }
   static bool Shown(const Weak<Node>& n);
+  // The first-run marker cannot be read but the profile holds progress: keep a copy, fill in only
+  // what is missing.
+  void RepairProfile();
   void SendOwn(const std::string& op);
   bool fadeStarted_ = false;
 };

@@ -109,6 +109,8 @@ sdk::PurchaseResult PurchaseController::ProcessPurchase(const sdk::PurchaseEvent
   const std::string id = e.purchasedProduct.definition.id;
   resultStr = "ProcessPurchase: PASS. Product: '" + id + "'";
   const int gold = GoldFor(id);
+  // The banner flag and the gold credit of one purchase are stored together.
+  PrefGroup credit;
   if (products.empty() || id != products[0]) {
     if (Prefs().GetInt(menuTexts[1], 0) == 0) {
       if (AdsController* ads = AdsController::Instance.Get()) ads->HideBanner();
@@ -116,7 +118,7 @@ sdk::PurchaseResult PurchaseController::ProcessPurchase(const sdk::PurchaseEvent
     }
   }
   Hooks().gainGold(gold);
-  StartRoutine(DataSave(resultStr));
+  StartRoutine(DataSave(resultStr));  // its first step only starts the post
   return sdk::PurchaseResult::Complete;
 }
 
