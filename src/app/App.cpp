@@ -127,15 +127,15 @@ int RunApp(const std::vector<std::string>& args) {
     std::snprintf(buf, sizeof buf, "%.3f", engine.time().realTime);
     return std::string(buf);
   });
-  ctx.Report("errors", [&engine] { return std::to_string(engine.ErrorCount()); });
   std::string line = "{";
   for (size_t i = 0; i < ctx.report.size(); ++i)
     // An entry without a key brings whole JSON members of its own.
     line += (i ? "," : "") + (ctx.report[i].first.empty() ? std::string() : JsonString(ctx.report[i].first) + ":") +
             ctx.report[i].second();
-  line += "}";
 
   teardown();
+  // Counted after the teardown: the last profile writes happen there.
+  line += std::string(ctx.report.empty() ? "" : ",") + "\"errors\":" + std::to_string(engine.ErrorCount()) + "}";
   std::cout << line << std::endl;
   Log::CloseFile();
   return ctx.exitCode;

@@ -341,6 +341,7 @@ void SqlitePrefStore::Close() {
     EndGroup(false);
   }
   if (upsert_) Flush();
+  if (upsert_) Log::Debug("profile: ", g_diskWrites.load(), " disk writes in this process");
   for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
