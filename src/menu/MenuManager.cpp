@@ -286,6 +286,11 @@ void MenuManager::LoadPlayerInfo() {
     const int gold = IntOf(DigitDecode(p.GetString(ehs[1])));
     if (zhdls) zhdls->text = FormatThousands(coins);
     if (rhfem) rhfem->text = FormatThousands(gold);
+    // A starting profile cut short by an older version (its marker, then nothing) gets the rest.
+    if (MissingStartingValues()) {
+      PrefGroup rest(p);
+      FillStartingValues();
+    }
   } else if (marker != FirstRunMarker::Reset && HasProgress(p)) {
     RepairProfile();
   } else {
@@ -339,21 +344,37 @@ void MenuManager::RepairProfile() {
              ", and only the missing starting values are filled in");
   PrefGroup repair(p);
   p.SetString(Entry(5), Utility::EncDa("1"));
-  const std::pair<std::string, int> starting[] = {
-      {Entry(6), 1},  {Entry(7), 0},    {Entry(8), 20},          {Entry(12) + "1", 1},
-      {Entry(20), 0}, {Entry(9), 3600}, {keys::kVibrationOn, 1}, {keys::kShakeOn, 1}};
-  for (const auto& [key, value] : starting) {
+  // A stored balance is kept; a missing one gets what a starting profile would give.
+  if (zhdls && p.HasKey(ehs[0])) zhdls->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[0]))));
+  if (rhfem && p.HasKey(ehs[1])) rhfem->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[1]))));
+  FillStartingValues();
+}
+
+std::vector<std::pair<std::string, int>> MenuManager::StartingValues() const {
+  return {{Entry(6), 1},  {Entry(7), 0},    {Entry(8), 20},          {Entry(12) + "1", 1},
+          {Entry(20), 0}, {Entry(9), 3600}, {keys::kVibrationOn, 1}, {keys::kShakeOn, 1}};
+}
+
+bool MenuManager::MissingStartingValues() const {
+  PrefStore& p = Prefs();
+  for (const auto& entry : StartingValues())
+    if (!p.HasKey(entry.first)) return true;
+  return !p.HasKey(ehs[0]) || !p.HasKey(ehs[1]);
+}
+
+void MenuManager::FillStartingValues() {
+  PrefStore& p = Prefs();
+  for (const auto& [key, value] : StartingValues()) {
     if (p.HasKey(key)) continue;
     Log::Warn("profile: '", key, "' was missing; it starts at ", value);
     p.SetInt(key, value);
   }
-  // A stored balance is kept; a missing one gets what a starting profile would give.
   const bool coins = p.HasKey(ehs[0]), gold = p.HasKey(ehs[1]);
-  if (coins && zhdls) zhdls->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[0]))));
-  if (gold && rhfem) rhfem->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[1]))));
+  if (!coins) Log::Warn("profile: the coin balance was missing; it starts at the starting amount");
+  if (!gold) Log::Warn("profile: the gold balance was missing; it starts at the starting amount");
   if (!coins) MyBox(ehs[0], p.GetInt(Entry(4)) >= 1 ? IntOf(Entry(17)) : 0);
   if (!gold) MyBox(ehs[1], IntOf(Entry(18)));
-  handover::Save(p);
+  if (!coins || !gold) handover::Save(p);  // the wallet took the hand-over's collected coins and gold
 }
 
 void MenuManager::Readfpqpf() {

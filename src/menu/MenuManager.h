@@ -5,6 +5,7 @@
 // in MenuGold.cpp. State that crosses scenes lives in MenuState.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -98,6 +99,11 @@ class MenuManager : public Component {
   // The first-run marker cannot be read but the profile holds progress: keep a copy, fill in only
   // what is missing.
   void RepairProfile();
+  // The starting profile's values (key, value) other than the marker and the balances; whether
+  // any of them or a balance is missing; storing only those that are.
+  std::vector<std::pair<std::string, int>> StartingValues() const;
+  bool MissingStartingValues() const;
+  void FillStartingValues();
   void SendOwn(const std::string& op);
   bool fadeStarted_ = false;
 };

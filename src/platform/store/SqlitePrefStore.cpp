@@ -91,10 +91,9 @@ FaultPlan ReadFaultPlan() {
   return plan;
 }
 
-const FaultPlan& Plan() {
-  static const FaultPlan plan = ReadFaultPlan();
-  return plan;
-}
+// Read again at each open, so that a process (a test's child) can set it before it opens.
+FaultPlan g_plan;
+const FaultPlan& Plan() { return g_plan; }
 
 // Called just before each disk write of a profile.
 void BeforeDiskWrite() {
@@ -154,8 +153,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
 
 // The name of the VFS to open profiles with: null (the default) unless the fault plan wants a full disk.
 const char* Name() {
+  if (Plan().kind != FaultPlan::Full) return nullptr;
   static const char* name = [] () -> const char* {
-    if (Plan().kind != FaultPlan::Full) return nullptr;
     g_base = sqlite3_vfs_find(nullptr);
     if (!g_base) return nullptr;
     g_methods = {3,        Close,      Read,    Write,      Truncate,   Sync,     FileSize,
@@ -288,6 +287,11 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
   OpenReport local;
   OpenReport& r = report ? *report : local;
   r = {};
+  g_plan = ReadFaultPlan();
+  if (g_plan.kind != FaultPlan::None) {
+    g_diskWrites = 0;  // counted from the open that set the plan
+    g_diskFull = false;
+  }
   std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore);
   std::string error;
   const Failure first = store->TryOpen(path, false, error);

@@ -7,8 +7,8 @@
 // memory loaded at open and kept in step by every write.
 //
 // Test seam: the environment variable DEADSTOCK_STORE_FAULT, read when a profile is opened,
-// names one disk write of the process (counted from 1: each stored value outside a group, each
-// group's commit, each deletion) and what happens there:
+// names one disk write (counted from 1 from that open: each stored value or deletion outside a
+// group, each group's commit) and what happens there:
 //   kill:N   the process is killed (SIGKILL) just before write N reaches the disk;
 //   full:N   from write N on the disk refuses every write, as a full disk does (SQLITE_FULL).
 #include <functional>
