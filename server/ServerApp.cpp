@@ -63,17 +63,13 @@ class LineLog {
       error = "cannot open the log file " + path + ": " + std::strerror(errno);
       return false;
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error = "the log file " + path + " is not a regular file";
-      ::close(fd_);
-      fd_ = -1;
-      return false;
-    }
     // An earlier run cut off inside a line (power loss, a full disk it could not undo): close that
-    // line, so the next one is not glued to it.
+    // line, so the next one is not glued to it. (A device or a pipe as the log has no end to check.)
+    struct stat st {};
     char last = '\n';
-    if (st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) == 1 && last != '\n') {
+    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular_ && st.st_size > 0 &&
+        ::pread(fd_, &last, 1, st.st_size - 1) == 1 && last != '\n') {
       std::cerr << "deadstock-server: the log file " << path << " ended inside a line; that line is closed and kept\n";
       if (::write(fd_, "\n", 1) != 1 || ::fsync(fd_) != 0) {
         error = "cannot write the log file " + path + ": " + std::strerror(errno);
@@ -97,8 +93,7 @@ class LineLog {
   bool Append(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string data = line + "\n";
-    const off_t before = ::lseek(fd_, 0, SEEK_END);
-    if (before < 0) return false;
+    const off_t before = ::lseek(fd_, 0, SEEK_END);  // -1 for a pipe or a device: nothing to cut back
     size_t done = 0;
     bool ok = true;
     while (done < data.size()) {
@@ -110,15 +105,16 @@ class LineLog {
       }
       done += static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd_) == 0) return true;
+    if (ok && (!regular_ || ::fsync(fd_) == 0)) return true;
     const int err = errno;
-    if (::ftruncate(fd_, before) == 0) ::fsync(fd_);
+    if (regular_ && before >= 0 && ::ftruncate(fd_, before) == 0) ::fsync(fd_);
     errno = err;
     return false;
   }
 
  private:
   int fd_ = -1;
+  bool regular_ = false;  // a device or a pipe is written, never synced or cut back
   std::mutex mutex_;
 };
 
@@ -253,6 +249,7 @@ struct Connection {
   Clock::time_point deadline;
   int served = 0;
   bool continueSent = false;
+  bool eof = false;        // the client has finished sending (a half close): answer what came, then close
   bool close = false;      // set by the worker: close instead of waiting for the next request
 };
 
@@ -509,7 +506,7 @@ class FrontEnd {
     fds.push_back({listen_, POLLIN, 0});
     auto next = now + std::chrono::seconds(1);
     for (auto& c : waiting_) {
-      fds.push_back({c->fd, POLLIN, 0});
+      fds.push_back({c->fd, static_cast<short>(c->eof ? 0 : POLLIN), 0});
       next = std::min(next, c->deadline);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
@@ -525,7 +522,7 @@ class FrontEnd {
       if (!fds[i].revents) continue;
       Connection& c = *waiting_[i - 2];
       if (!Receive(c)) gone.push_back(i - 2);
-      else if (Dispatch(waiting_[i - 2])) gone.push_back(i - 2);
+      else if (Dispatch(waiting_[i - 2]) || c.eof) gone.push_back(i - 2);  // a request cut off by the close is dropped
     }
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
       if (waiting_[*it]) Drop(std::move(waiting_[*it]));
@@ -535,7 +532,7 @@ class FrontEnd {
     if (fds[1].revents) Accept();
   }
 
-  // False when the client is gone or broke the rules.
+  // False when the connection failed; a clean close of the client's side sets `eof`.
   bool Receive(Connection& c) {
     char buf[16 * 1024];
     for (;;) {
@@ -547,7 +544,11 @@ class FrontEnd {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      return false;  // closed, or an error
+      if (n == 0) {
+        c.eof = true;
+        return true;
+      }
+      return false;
     }
   }
 
@@ -656,9 +657,10 @@ class FrontEnd {
       }
       c->deadline = Clock::now() + std::chrono::seconds(options_.timeoutSeconds);
       c->continueSent = false;
+      const bool eof = c->eof;
       waiting_.push_back(std::move(c));
       // A second request may already be here (pipelined).
-      if (Dispatch(waiting_.back())) {
+      if (Dispatch(waiting_.back()) || eof) {
         if (waiting_.back()) Drop(std::move(waiting_.back()));
         waiting_.pop_back();
       }
@@ -683,7 +685,7 @@ class FrontEnd {
       const bool sent = SendAll(c.fd, stream.out, Clock::now() + std::chrono::seconds(options_.timeoutSeconds));
       c.in.erase(0, job.bytes);
       ++c.served;
-      c.close = !ok || !sent || clientClosed || last;
+      c.close = !ok || !sent || clientClosed || last || (c.eof && c.in.empty());
       {
         std::lock_guard<std::mutex> lock(mutex_);
         returned_.push_back(std::move(job.connection));

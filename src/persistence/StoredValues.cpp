@@ -62,6 +62,8 @@ const std::vector<StoredValue>& StoredValues() {
       {"attackBonusPoints", K::Int, keys::kAttackBonusPoints},
       {"spawnReductionPoints", K::Int, keys::kSpawnReductionPoints},
       {"bossHealthFactor", K::Int, keys::kBossHealthFactor},
+      // The game's own, beside the values above: the last level's result until the menu counts it.
+      {"levelHandover", K::Enc, keys::kLevelHandover},
   };
   return values;
 }

@@ -37,7 +37,7 @@ TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
   }
   EXPECT_EQ(keys.size(), total);
   for (const std::string& k : keys) ASSERT_TRUE(MatchStoredKey(k)) << k;
-  EXPECT_EQ(StoredValues().size(), 40u);
+  EXPECT_EQ(StoredValues().size(), 41u);  // the 40 of the profile's catalogue and the level hand-over
 }
 
 TEST(Catalogue, DumpShowsEveryValueSortedWithoutPlainTexts) {

@@ -490,6 +490,15 @@ TEST(Server, AKeptAliveConnectionIsAnsweredRequestAfterRequest) {
   EXPECT_EQ(count(), 5u) << all;
   ::close(fd);
   EXPECT_EQ(ReadFile(server.logFile), "kept\n");
+  // A client that sends its request and closes its side (as `nc` does) still gets its answer.
+  const int half = ConnectFrom("127.0.0.1", server.port);
+  const std::string date = FormRequest("/date", "test=test", false);
+  ::send(half, date.data(), date.size(), MSG_NOSIGNAL);
+  ::shutdown(half, SHUT_WR);
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(half, 3s, &closed).rfind("HTTP/1.1 200", 0), 0u);
+  EXPECT_TRUE(closed);
+  ::close(half);
 }
 
 TEST(Server, TheStatedBodyLimitIsTheOneTaken) {
