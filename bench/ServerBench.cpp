@@ -114,7 +114,10 @@ void BM_FreshConnection(benchmark::State& state) {
     const int fd = ConnectFrom("127.0.0.1", server.port);
     const bool ok = fd >= 0 && Exchange(fd);
     ::close(fd);
-    if (!ok) return state.SkipWithError("no answer");
+    if (!ok) {
+      state.SkipWithError("no answer within 10 s");
+      break;
+    }
   }
   for (int fd : slow) ::close(fd);
 }
@@ -132,10 +135,15 @@ void BM_KeptAlive(benchmark::State& state) {
       fd = ConnectFrom("127.0.0.1", server.port);
       used = 1;
     }
-    if (!Exchange(fd)) return state.SkipWithError("no answer");
+    if (!Exchange(fd)) {
+      state.SkipWithError("no answer within 10 s");
+      break;
+    }
   }
   ::close(fd);
 }
 BENCHMARK(BM_KeptAlive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

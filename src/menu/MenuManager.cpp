@@ -369,12 +369,16 @@ void MenuManager::FillStartingValues() {
     Log::Warn("profile: '", key, "' was missing; it starts at ", value);
     p.SetInt(key, value);
   }
-  const bool coins = p.HasKey(ehs[0]), gold = p.HasKey(ehs[1]);
-  if (!coins) Log::Warn("profile: the coin balance was missing; it starts at the starting amount");
-  if (!gold) Log::Warn("profile: the gold balance was missing; it starts at the starting amount");
-  if (!coins) MyBox(ehs[0], p.GetInt(Entry(4)) >= 1 ? IntOf(Entry(17)) : 0);
-  if (!gold) MyBox(ehs[1], IntOf(Entry(18)));
-  if (!coins || !gold) handover::Save(p);  // the wallet took the hand-over's collected coins and gold
+  // Straight into the balance and its display: the wallet's MyBox would also drop the coins and
+  // gold a pending reward still carries.
+  auto fill = [&](const std::string& key, const Weak<Text>& shown, int amount, const char* what) {
+    if (p.HasKey(key)) return;
+    Log::Warn("profile: the ", what, " balance was missing; it starts at ", amount);
+    if (shown) shown->text = FormatThousands(amount);
+    p.SetString(key, DigitEncode(FormatThousands(amount)));
+  };
+  fill(ehs[0], zhdls, p.GetInt(Entry(4)) >= 1 ? IntOf(Entry(17)) : 0, "coin");
+  fill(ehs[1], rhfem, IntOf(Entry(18)), "gold");
 }
 
 void MenuManager::Readfpqpf() {

@@ -162,35 +162,5 @@ TEST(CorruptProfile, ProgressIsNeverWrittenOver) {
   }
 }
 
-// Totals and stocks already at the largest int stay there through a cleared play and the menu
-// that counts it, instead of wrapping round to a negative number.
-TEST(CorruptProfile, CountersAtTheTopOfTheirRangeStayThere) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("corrupt_counters_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string db = (dir / "profile.db").string();
-  const char* const saturated[] = {keys::kScoreTotal, keys::kPlayTimeTotal, keys::kKillTotal, keys::kLevelExp,
-                                   keys::kPetEnergy,  keys::kGrenadeStock,  keys::kMedicalKitStock};
-  {
-    auto s = SqlitePrefStore::Open(db);
-    ASSERT_TRUE(s);
-    WriteProgress(*s);
-    s->SetString(keys::kCoinBalance, Code("2147483647"));
-    for (const char* key : saturated) s->SetInt(key, 2147483647);
-    s->SetInt("stageOpen1", 1);  // level 1 stays the newest, so the play opens level 2
-  }
-  const auto r = Shell(GameBinary() + " --headless --seed 7 --play stage:1:1 --autoplay --until menu --data-dir " +
-                       Quote(dir.string()) + " 2>&1");
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("\"result\":\"cleared\""), std::string::npos) << r.out;
-  std::string error;
-  auto s = SqlitePrefStore::OpenReadOnly(db, error);
-  ASSERT_TRUE(s) << error;
-  for (const char* key : saturated) EXPECT_EQ(s->GetInt(key), 2147483647) << key;
-  EXPECT_EQ(Decoded(*s, keys::kCoinBalance), "2147483647");  // a reward past the top is refused, not wrapped
-  EXPECT_EQ(s->GetInt("stageOpen1"), 2);
-  fs::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace ds

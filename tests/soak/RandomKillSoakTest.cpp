@@ -57,7 +57,8 @@ TEST(RandomKillSoak, AThousandKillsLoseNothing) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 
   std::mt19937 rng(20261225);
-  std::uniform_int_distribution<int> when(20, playMs + 200);
+  // Twice the play's length: two plays run at once here and a busy machine stretches them.
+  std::uniform_int_distribution<int> when(20, 2 * playMs + 200);
   int counted = 0, notCounted = 0, kills = 0;
   const int rounds = Rounds();
   for (int r = 0; r < rounds; r += 2) {
