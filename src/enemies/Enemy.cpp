@@ -6,7 +6,8 @@
 #include "state/EnemyHooks.h"
 #include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
-#include "platform/core/Node.h"
+#include "state/Lookup.h"
+#include "platform//core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -77,7 +78,7 @@ void Enemy::SetCharacteristics(float moveSpeed, int /*hitsToKillPlayer*/, float 
 void Enemy::StartUp() {
   LivingEntity::StartUp();
   if (effects.size() > 1)
-    if (Node* hold = scene().FindByPath("Canvas/HPHold")) {
+    if (Node* hold = RequirePath(scene(), "Canvas/HPHold", "Enemy")) {
       healthBar = scene().Spawn(effects[1], hold);
       if (healthBar) healthBar->Hide();
     }

@@ -51,7 +51,7 @@ constexpr const char* kEnglish[9] = {
     "Would you open another box?",
     "Get Item +",
     "Get Gold +",
-    "- Warhouse -",
+    "- Warehouse -",
     "- Request : Remove all zombies -",
 };
 
@@ -123,6 +123,7 @@ void GameUI::OnCreate() {
   });
   RegisterOp("ItemBoxReward", [this] { ItemBoxReward(); });
   RegisterOp("DelayStop", [this] { DelayStop(); });
+  RegisterOp("EndScreenBack", [this] { EndScreenBack(); });
   RegisterOp("StartRewardAd", [] { HudServices::startRewardAd(); });
   if (texts.empty()) texts.assign(9, "");
   // Before the spawner starts: its first wave is announced during its own start-up.
@@ -144,8 +145,8 @@ void GameUI::OnStart() {
   if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
   hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
-  gamepadShown_ = Input::GamepadActive();
-  for (auto& pad : Joystic) ShowNode(pad, !gamepadShown_);
+  padsHidden_ = !Input::TouchActive();
+  for (auto& pad : Joystic) ShowNode(pad, !padsHidden_);
   if (Node* h = healthObj.Get()) {
     dx = h->localPosition.x;
     dy = h->localPosition.y;
@@ -190,13 +191,14 @@ void GameUI::OnFixedStep() {
 }
 
 void GameUI::OnFrame() {
-  // The on-screen pads give way to a gamepad and come back with a touch; once the level has ended
-  // they stay down. Only a change of the flag moves them, so nothing else is overruled.
-  const bool gamepad = Input::GamepadActive();
-  if (gamepad == gamepadShown_) return;
-  gamepadShown_ = gamepad;
+  // The on-screen pads give way to the mouse and keyboard or a gamepad and come back with a touch;
+  // once the level has ended they stay down. Only a change of device moves them, so nothing else
+  // is overruled.
+  const bool hidden = !Input::TouchActive();
+  if (hidden == padsHidden_) return;
+  padsHidden_ = hidden;
   if (padsAllowed_)
-    for (auto& pad : Joystic) ShowNode(pad, !gamepad);
+    for (auto& pad : Joystic) ShowNode(pad, !hidden);
 }
 
 void GameUI::SurvivalTimeUI(int num, float timeT) {
@@ -318,6 +320,17 @@ void GameUI::GamePause(int mode) {
 }
 
 void GameUI::DelayStop() { engine().time().timeScale = 0; }
+
+void GameUI::EndScreenBack() {
+  // The back key after the level's end: the item box closes first, then the end screen goes to
+  // the menu as its Menu button does. Before the end screen shows there is nothing to go back from.
+  if (Node* box = itemBoxUI[0].Get(); box && box->IsShown()) {
+    ItemBox(4);
+  } else if (Node* over = gameOverUI.Get(); over && over->IsShown()) {
+    HudServices::PlaySound("Menu", "1");
+    ReturnToMainmenu();
+  }
+}
 
 void GameUI::Unsubscribe() {
   clearSub_.Reset();

@@ -74,6 +74,9 @@ class GameUI : public Component {
   void ReturnToMainmenu();
   void ItemBox(int mode);
   void ItemBoxReward();
+  // The back key once the level has ended ("EndScreenBack"): closes the item box, else leaves
+  // the end screen for the menu.
+  void EndScreenBack();
   void Lang();
   void SurvivalTimeUI(int num, float timeT);
 
@@ -110,7 +113,7 @@ class GameUI : public Component {
   Weak<Node> playerNode_;
   std::optional<float> fullHealth_;
   bool padsAllowed_ = true;
-  bool gamepadShown_ = false;  // the gamepad flag the pads last followed
+  bool padsHidden_ = false;  // the device the pads last followed was not touch
 };
 
 }  // namespace ds

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Node.h"
+#include "player/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectLayout.h"
@@ -14,13 +15,13 @@ void PadFrame::Place() {
   Canvas* canvas = node().GetInParent<Canvas>();
   if (!rt || !canvas) return;
   const Vec2 screen = Input::ScreenSize();
-  const float side = std::max(minSidePx, screen.y * sideOfHeight);
-  const float margin = screen.y * marginOfHeight;
+  const Input::PadRect square = PadSquare(screen, rightSide ? 1 : 0);
   const float s = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.f;
-  rt->anchorMin = rt->anchorMax = Vec2(rightSide ? 1.f : 0.f, 0.f);
-  rt->pivot = Vec2(rightSide ? 1.f : 0.f, 0.f);
-  rt->sizeDelta = Vec2(side / s);
-  rt->SetAnchoredPosition({(rightSide ? -margin : margin) / s, margin / s});
+  // Anchored at the bottom-left corner, in canvas units.
+  rt->anchorMin = rt->anchorMax = Vec2(0.f, 0.f);
+  rt->pivot = Vec2(0.f, 0.f);
+  rt->sizeDelta = (square.max - square.min) / s;
+  rt->SetAnchoredPosition(square.min / s);
 }
 
 }  // namespace ds

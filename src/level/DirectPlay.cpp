@@ -13,20 +13,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
 
 namespace ds {
-namespace {
-bool ToInt(const std::string& s, int& out) {
-  try {
-    size_t n = 0;
-    out = std::stoi(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-}  // namespace
 
 bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -44,7 +34,7 @@ bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* err
     const std::string rest = choice.substr(6);
     const auto colon = rest.find(':');
     int s = 0, l = 0;
-    if (colon == std::string::npos || !ToInt(rest.substr(0, colon), s) || !ToInt(rest.substr(colon + 1), l))
+    if (colon == std::string::npos || !ParseInt(rest.substr(0, colon), s) || !ParseInt(rest.substr(colon + 1), l))
       return fail("stage play must be stage:S:L, for example stage:2:7");
     std::string why;
     if (!SelectStageLevel(s, l, &why)) return fail(why);
@@ -52,7 +42,7 @@ bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* err
   }
   if (choice.rfind("request:", 0) == 0) {
     int n = 0;
-    if (!ToInt(choice.substr(8), n) || n < 0 || n > 3) return fail("request play must be request:N with N from 0 to 3");
+    if (!ParseInt(choice.substr(8), n) || n < 0 || n > 3) return fail("request play must be request:N with N from 0 to 3");
     MenuState::requestMode = true;
     MenuState::requestNowNumber = n;
     if (LevelHooks::readRequestRecord(n).empty()) {

@@ -17,19 +17,12 @@
 
 namespace ds {
 namespace {
-int ToInt(const std::string& s) {
-  try {
-    return std::stoi(s);
-  } catch (...) {
-    return 0;
-  }
-}
 std::string At(const std::vector<std::string>& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
 }  // namespace
 
 void Spawner::SetUpRequest() {
   const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
-  const int count = ToInt(At(record, 6));
+  const int count = ParseIntOr(At(record, 6), 0);
   waves[0].enemyCount = waves[0].hitsToKillPlayer = count;
   addHealth = static_cast<float>(PlayerState::playerLvStatic * count) * 0.2f;
   const auto cls = SplitFields(At(record, 4), '-');
@@ -55,7 +48,7 @@ void Spawner::SetUpRequest() {
 void Spawner::SetUpStage() {
   const auto f = SplitFields(MenuState::stageData, ':');
   const std::string stage = At(f, 0);
-  waves[0].enemyCount = waves[0].hitsToKillPlayer = ToInt(At(f, 3));
+  waves[0].enemyCount = waves[0].hitsToKillPlayer = ParseIntOr(At(f, 3), 0);
   const int lv = MenuState::selectLv;
   if (lv > 0 && lv % 4 == 0) waves[0].timeBetweenSpawns = 0.1f;
   addHealth = static_cast<float>(lv * PlayerState::playerLvStatic) * 0.4f;

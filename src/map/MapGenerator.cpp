@@ -19,13 +19,6 @@
 
 namespace ds {
 namespace {
-int ToInt(const std::string& s, int def = 0) {
-  try {
-    return std::stoi(s);
-  } catch (...) {
-    return def;
-  }
-}
 const std::string& Field(const std::vector<std::string>& f, size_t i) {
   static const std::string empty;
   return i < f.size() ? f[i] : empty;
@@ -50,8 +43,8 @@ void MapGenerator::OnNewWave(int waveNumber) {
 Map MapGenerator::MapForStage(const std::string& stageData, int prestigeLevel, Map base) {
   const auto f = SplitFields(stageData, ':');
   base.randomMode = false;
-  base.mapSize = {ToInt(Field(f, 4)), ToInt(Field(f, 5))};
-  base.seed = SatAdd(ToInt(Field(f, 6)), static_cast<long long>(prestigeLevel) + 20);
+  base.mapSize = {ParseIntOr(Field(f, 4), 0), ParseIntOr(Field(f, 5), 0)};
+  base.seed = SatAdd(ParseIntOr(Field(f, 6), 0), static_cast<long long>(prestigeLevel) + 20);
   return base;
 }
 
@@ -68,7 +61,7 @@ void MapGenerator::GenerateMap() {
   if (MenuState::requestMode) {
     const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
     const auto size = SplitFields(Field(record, 5), 'x');
-    maps[0].mapSize = {ToInt(Field(size, 0)), ToInt(Field(size, 1))};
+    maps[0].mapSize = {ParseIntOr(Field(size, 0), 0), ParseIntOr(Field(size, 1), 0)};
   } else if (MenuState::surivalMode) {
     maps[0].randomMode = true;
     maps[0].mapSize = {13, 10};

@@ -1,5 +1,6 @@
 #include "menu/DailyReward.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,13 +63,15 @@ Routine DailyReward::DailyRewardCheck() {
   options.totalSeconds = deadlineSeconds;
   options.maxBytes = 256;  // four digits are expected
   auto req = net::PostForm(dateEndpoint, {{"test", "test"}}, options);
-  // Also bounded in real time, in case nothing drives the transfers.
-  const double giveUp = time().realTime + deadlineSeconds + 1;
+  // Also bounded by the wall clock, in case nothing drives the transfers: a headless run's frames
+  // go far faster than the clock, and the endpoint answers in the clock's time, not the game's.
+  using WallClock = std::chrono::steady_clock;
+  const WallClock::time_point giveUp =
+      WallClock::now() + std::chrono::milliseconds(static_cast<long long>((deadlineSeconds + 1) * 1000));
   // The frame's `req` keeps the request alive while the predicate is polled; the predicate only
   // holds plain pointers.
   const net::Request* pending = req.get();
-  const Time* clock = &time();
-  co_await Until([pending, clock, giveUp] { return pending->done || clock->realTime > giveUp; });
+  co_await Until([pending, giveUp] { return pending->done || WallClock::now() > giveUp; });
   checkFinished_ = true;
   if (!req->done) {
     Log::Info("date check: no answer in time; no daily reward");

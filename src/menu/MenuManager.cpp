@@ -59,7 +59,7 @@ const char* const kTextsEn[10] = {
     "Please purchase key. Click key icon",
     "Congratulations.\nYou have passed all stages. You can challenge the prestige.",
     "Quest boards can continue to challenge.",
-    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nRefresh Success.",
     "Good Day.\nDaily access reward. +1 Gold",
     " Gold reward and 3D View unlock.",
     " Gold reward",
@@ -526,7 +526,19 @@ void MenuManager::DustVisible(bool) {
 }
 
 void MenuManager::OnFrame() {
-  if (Input::BackHeld() && backState) BackKey();
+  // Every press counts (two quick taps close two panels); a held key repeats every 0.5 s.
+  if (Input::BackPressed() || (Input::BackHeld() && backState)) BackKey();
+}
+
+bool MenuManager::CloseBackPanel() {
+  for (BackPanel& p : backPanels) {
+    if (!Shown(p.panel)) continue;
+    Button* close = p.closeButton ? p.closeButton->Get<Button>() : nullptr;
+    if (close) close->Click();
+    else p.panel->Hide();
+    return true;
+  }
+  return false;
 }
 
 void MenuManager::BackKey() {
@@ -537,12 +549,13 @@ void MenuManager::BackKey() {
     quitWin->Hide();
     DustVisible();
   } else if (Shown(messageWin)) {
+    // Closing a message window is all the key does: it does not go on to ask about quitting.
     ShowItem3D(true);
     messageWin->Hide();
-    fallThrough = true;
   } else if (Shown(donWin[0]) || Shown(donWin[1])) {
     (Shown(donWin[0]) ? donWin[0] : donWin[1])->Hide();
     if (Shown(shop)) ShowItem3D(true);
+  } else if (CloseBackPanel()) {
   } else if (Shown(questBoard)) {
     questBoard->Hide();
   } else if (Shown(optionMenuHolder)) {

@@ -24,6 +24,13 @@ class MenuManager : public Component {
   // Panels (scene references).
   Weak<Node> mainMenuHolder, optionMenuHolder, questBoard, information, shop, stageSelect, messageWin, quitWin;
   std::array<Weak<Node>, 2> donWin;  // [0] gold, [1] coins
+  // Windows the back key closes before the menu's own panels, topmost first, by pressing the
+  // window's own close button (the shop's buy and help windows, the prestige panel).
+  struct BackPanel {
+    Weak<Node> panel;
+    Weak<Node> closeButton;
+  };
+  std::vector<BackPanel> backPanels;
   // The balance texts: the wallet's working copy.
   Weak<Text> zhdls, rhfem;
   std::array<std::string, 2> ehs;  // [0] the coin balance key, [1] the gold balance key (lowercase)
@@ -72,6 +79,8 @@ class MenuManager : public Component {
   void PurchaseItem() {}
   void DustVisible(bool state = true);
   void BackKey();
+  // Closes the first shown window of `backPanels`; false when none is shown.
+  bool CloseBackPanel();
 
   // Gold actions (MenuGold.cpp).
   void GUse(int num);

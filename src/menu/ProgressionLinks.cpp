@@ -1,9 +1,6 @@
 #include "menu/ProgressionLinks.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 #include "feedback/Notice.h"
 #include "platform/core/Log.h"
@@ -40,24 +37,13 @@ ProgressionLinks& LinksOf(Scene& scene) { return scene.Ext<ProgressionLinks>(); 
 
 namespace progression {
 namespace {
-// The device clock (the system's, or the one --clock and tests set).
-std::tm SystemLocalTime() {
-  const ds::LocalTime t = DeviceClock::Now();
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  return tm;
-}
-const bool g_registered = ProcessState::Register([] { localTime = SystemLocalTime; });
+const bool g_registered = ProcessState::Register([] { localTime = DeviceClock::NowTm; });
 }  // namespace
 
-std::function<std::tm()> localTime = SystemLocalTime;
+// The device clock (the system's, or the one --clock and tests set).
+std::function<std::tm()> localTime = DeviceClock::NowTm;
 
-std::tm LocalTime() { return localTime ? localTime() : SystemLocalTime(); }
+std::tm LocalTime() { return localTime ? localTime() : DeviceClock::NowTm(); }
 
 void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, float seconds) {
   if (!notice) return;
@@ -69,20 +55,6 @@ std::string General(float value) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
   return buf;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-  if (text.empty()) return false;
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size()) return false;
-  for (size_t j = i; j < text.size(); ++j)
-    if (text[j] < '0' || text[j] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 
 }  // namespace progression

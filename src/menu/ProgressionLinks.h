@@ -56,8 +56,5 @@ void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, 
 // zeros), as the panels write it; "{0:n0}" is FormatThousands (platform/core/Strings.h).
 std::string General(float value);
 
-// Strict decimal int: optional '-', digits only, in range. False for "", "12a", " 3", overflow.
-bool ParseInt(const std::string& text, int& out);
-
 }  // namespace progression
 }  // namespace ds

@@ -81,7 +81,12 @@ void StageManager::LoadStage(int stage) {
     const bool open = i < stageNum || (stage == 1 && i == 0);
     if (Button* btn = b.Get<Button>()) btn->interactable = open;
     if (Image* img = b.Get<Image>()) img->sprite = levelButtonSprites[open ? 0 : 1];
-    if (Text* t = FirstChildText(b)) t->text = open ? std::to_string(i + 1) : "";
+    // A locked level still shows its number, dimmed, beside a lock.
+    if (Text* t = FirstChildText(b)) {
+      t->text = std::to_string(i + 1);
+      t->color = levelTextColors[open ? 0 : 1];
+    }
+    if (Node* lock = b.FindChild("Lock")) lock->SetShown(!open);
   }
 }
 

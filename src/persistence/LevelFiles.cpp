@@ -1,20 +1,20 @@
 #include "persistence/LevelFiles.h"
 
-#include <charconv>
+#include <string_view>
 
 #include "state/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Strings.h"
 
 namespace ds {
 namespace {
-bool ParseInt(const std::string& s, int& out) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\r' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\r' || s[e - 1] == '\t')) --e;
-  if (b == e) return false;
-  auto [p, ec] = std::from_chars(s.data() + b, s.data() + e, out);
-  return ec == std::errc() && p == s.data() + e;
+// Spaces, tabs and carriage returns around a field are not part of it.
+std::string_view Trimmed(std::string_view s) {
+  const auto pad = [](char c) { return c == ' ' || c == '\r' || c == '\t'; };
+  while (!s.empty() && pad(s.front())) s.remove_prefix(1);
+  while (!s.empty() && pad(s.back())) s.remove_suffix(1);
+  return s;
 }
 }  // namespace
 
@@ -53,7 +53,7 @@ LevelFileResult ParseLevelText(const std::string& path, const std::string& raw) 
                       {5, "seed", &f.seedBase, -1000000000, 1000000000}};
   for (const Num& n : nums) {
     const std::string& s = f.fields[n.index];
-    if (!ParseInt(s, *n.out)) {
+    if (!ParseInt(Trimmed(s), *n.out)) {
       r.error = "level file " + path + ": field " + std::to_string(n.index) + " (" + n.what + ") '" + s +
                 "' is not a whole number";
       return r;
@@ -79,11 +79,8 @@ LevelFileResult ReadLevelFile(int stage, int level) {
 }
 
 std::string StageDataFor(int stage, const LevelFile& f) {
-  auto trim = [](std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-  };
+  // Trimmed as the numbers were checked, so readers of the record see the same numbers.
+  auto trim = [](const std::string& s) { return std::string(Trimmed(s)); };
   return std::to_string(stage) + ":" + trim(f.fields[0]) + ":" + trim(f.fields[4]) + ":" + trim(f.fields[1]) + ":" +
          trim(f.fields[2]) + ":" + trim(f.fields[3]) + ":" + trim(f.fields[5]);
 }

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "state/PlayerState.h"
-#include "platform/core/Log.h"
+#include "state/Lookup.h"
+#include "platform//core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -70,11 +71,11 @@ void Gun::OnStart() {
   projectilePerMag = projectilePerMag * PlyMount::magazin2 * PlayerState::getDoubleBag;
   projectileRemainingInMag = projectilePerMag;
   defaultRot = node().LocalEulerAngles();
-  gunUI = scene().FindByPath("Canvas/GunState");
-  camera = scene().FindByPath("Main Camera");
+  gunUI = RequirePath(scene(), "Canvas/GunState", "Gun");
+  camera = RequirePath(scene(), "Main Camera", "Gun");
   if (camera) defPosCamera = camera->Position();
   ShowAmmo(projectilePerMag);
-  gunUIReload = scene().FindByPath("Canvas/GunState/Reload");
+  gunUIReload = RequirePath(scene(), "Canvas/GunState/Reload", "Gun");
   if (gunUIReload) gunUIReload->Hide();
   LoadWpAp();
 }

@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "persistence/StoredKeys.h"
-#include "platform/core/Log.h"
+#include "state/Lookup.h"
+#include "platform//core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -71,7 +72,7 @@ void Player::OnStart() {
   PlayerState::attackValueStatic = static_cast<float>(Prefs().GetInt(prestigeKey, 0) + Prefs().GetInt(attackBonusKey, 0));
   Log::Debug("health : ", readDefaultHealth);
   StartRoutine(Penetration());
-  playerHealth = scene().FindByPath("Canvas/HealthBar/PlayerEng_Text");
+  playerHealth = RequirePath(scene(), "Canvas/HealthBar/PlayerEng_Text", "Player");
   ShowHealth();
 }
 

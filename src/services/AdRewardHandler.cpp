@@ -13,7 +13,7 @@ const std::array<std::string, 5> kKorean = {
     "모든 광고가 소진되었습니다.\n다음 기획까지 기다려 주세요.",
 };
 const std::array<std::string, 5> kEnglish = {
-    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nRefresh Success.",
     "Congratulation!\nCharge Success.",
     "Congratulation!\nGet Gold +1.",
     "Ads are not connected.\nPlease try again later.",

@@ -39,6 +39,7 @@ TEST(Options, BadCommandLinesSayWhat) {
       {{"--clock", "2026-13-01T00:00:00"}, "--clock"},
       {{"--headless=yes"}, "takes no value"},
       {{"--until", "menu"}, "needs --play"},
+      {{"--headless", "--offscreen"}, "pick one"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);

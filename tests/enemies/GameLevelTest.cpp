@@ -42,6 +42,7 @@ struct GameLevel {
       player->Add<CapsuleCollider>().radius = 0.4f;
       life = &player->Add<LivingEntity>();
       life->startingHealth = playerHealth;
+      s.CreateNode("HPHold", &s.CreateNode("Canvas"));  // where the zombies' bars go
       BuildGameWorld(s);
     }, "Game", 2);
     spawner = t.scene().Find<Spawner>();

@@ -20,6 +20,7 @@
 #include "platform/sdk/Store.h"
 #include "services/PurchaseController.h"
 #include "services/ServicesFixture.h"
+#include "support/TempFolder.h"
 
 namespace ds {
 namespace {
@@ -108,9 +109,8 @@ TEST(EndpointFaults, NothingIsPaidTwiceAndNothingHangs) {
   f.t.Frames(2);
   ASSERT_TRUE(PurchaseController::storeController);
 
-  const std::string dir = testing::TempDir() + "ds_endpoint_faults";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder("ds_endpoint_faults");
+  const std::string dir = folder.string();
   std::filesystem::create_directories(dir + "/good");
   RealServer good(dir + "/good");
   std::filesystem::create_directories(dir + "/stopped");

@@ -71,10 +71,10 @@ struct BannerCase {
 
 TEST(Hud, WaveBannerTextsAndSlide) {
   const BannerCase cases[] = {
-      {false, false, 12345, "- Warhouse -", "Zombies : 12,345"},
-      {false, false, 99999999, "- Warhouse -", "Zombies : 99,999,999"},  // survival's count
+      {false, false, 12345, "- Warehouse -", "Zombies : 12,345"},
+      {false, false, 99999999, "- Warehouse -", "Zombies : 99,999,999"},  // survival's count
       {true, false, 40, "- Request : Remove all zombies -", "Zombies : 40"},
-      {false, true, 5, "- Warhouse -", "Zombies : Inifinite"},
+      {false, true, 5, "- Warehouse -", "Zombies : Inifinite"},
   };
   for (const auto& c : cases) {
     HudFixture f;
@@ -192,15 +192,17 @@ TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 1.f);
 }
 
-TEST(Hud, PadsGiveWayToAGamepadAndStayDownAfterTheEnd) {
+TEST(Hud, PadsShowOnlyForTouchAndStayDownAfterTheEnd) {
   HudFixture f;
   f.Start();
   EXPECT_TRUE(f.Shown("Canvas/Pads/Move"));
-  Input::SetGamepadActive(true);
-  f.e.Frames(1);
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
-  Input::SetGamepadActive(false);
+  for (auto device : {Input::Device::Gamepad, Input::Device::MouseKeyboard}) {
+    Input::SetActiveDevice(device);
+    f.e.Frames(1);
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
+  }
+  Input::SetActiveDevice(Input::Device::Touch);
   f.e.Frames(1);
   EXPECT_TRUE(f.Shown("Canvas/Pads/Aim"));
   f.spawner.stageClear.Raise(1);
@@ -248,6 +250,9 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
     HudFixture f;
     Input::SetScreenSize(screen);
     f.Start();
+    // A soldier with grenades and kits in stock shows both buttons.
+    f.At("Canvas/GrenadeButton")->Show();
+    f.At("Canvas/MedicalButton")->Show();
     Canvas* canvas = f.e.scene().Find<Canvas>();
     std::vector<std::pair<std::string, UiRect>> inPlay;
     f.At("Canvas")->ForEachDescendant([&](Node& n) {
@@ -338,6 +343,9 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     EXPECT_NEAR(move.max.y, margin + side, 0.5f);
     EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
     EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.At("Canvas/GrenadeButton")->Show();  // as with grenades and kits in stock
+    f.At("Canvas/MedicalButton")->Show();
+    f.e.Frames(1);
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));

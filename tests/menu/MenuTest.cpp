@@ -276,7 +276,7 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_TRUE(f.Path("Dust")->IsShownSelf());
   f.e.Seconds(0.6);
 
-  // A message window closes and then, as with nothing open, asks to quit.
+  // A message window closes, and that is all: no quit confirmation comes up on top.
   f.menu().ChargeKey(0);  // 7 keys: nothing at all
   EXPECT_FALSE(f.Path("Canvas/MessageWin")->IsShown());
   CountChance::countMin = 5;
@@ -285,7 +285,14 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_EQ(MessageWin::messageFrom, 1);
   f.Back();
   EXPECT_FALSE(f.Path("Canvas/MessageWin")->IsShown());
-  EXPECT_TRUE(quit->IsShown());
+  EXPECT_FALSE(quit->IsShown());
+  // Two quick presses (closer than the key's half-second repeat) both count.
+  f.menu().Play(0);
+  f.menu().OptionMenu();
+  f.Back();
+  f.Back();
+  EXPECT_FALSE(f.Path("Canvas/2_Option")->IsShown());
+  EXPECT_FALSE(f.Path("Canvas/3_Main_Play")->IsShown());
 }
 
 TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
@@ -295,6 +302,7 @@ TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
   Input::SetBack(true, true);
   f.e.Frames(1);
   EXPECT_TRUE(quit->IsShown());
+  Input::SetBack(false, true);  // held on
   f.e.Frames(20);  // a third of a second: still armed off
   EXPECT_TRUE(quit->IsShown());
   f.e.Frames(15);
@@ -312,7 +320,7 @@ TEST(MenuGold, ChargeKeyWithGold) {
     m.ChargeKey(1);
     EXPECT_EQ(CountChance::countMin, gold == 2 ? 7 : 2);
     EXPECT_EQ(m.Gold(), gold == 2 ? 0 : 1);
-    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefesh Success." : "Not enough money.");
+    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefresh Success." : "Not enough money.");
   }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/sdk/Sdk.h"
 #include "services/PurchaseController.h"
 #include "state/ServiceHooks.h"
+#include "support/Ports.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -303,24 +304,11 @@ TEST(Server, APurchaseIsLoggedThroughTheRealEndpoint) {
   net::RemoveNet(*t.engine);
 }
 
-// A loopback port that nothing listens on right now.
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(Server, WithServerRunsTheCommandBesideItAndStopsItAfter) {
   const fs::path root = fs::path(DS_TEST_DATA).parent_path().parent_path();
   const fs::path dir = fs::temp_directory_path() / ("ds-with-server-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const int port = FreePort();
+  const int port = test::ClosedPort();
   // The command asks for the date and exits with 7; the wrapper hands that code back.
   const std::string probe = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
                             " && printf 'POST /date HTTP/1.1\\r\\nHost: x\\r\\nContent-Type: "

@@ -103,7 +103,7 @@ TEST(Ads, RewardHandlerPaysByScreenAndWindow) {
   } cases[] = {
       {"gold window", 1, 2, 1, 0, 0, 0, "Congratulation!\nGet Gold +1."},
       {"key window", 1, 1, 0, 1, 0, 0, "Congratulation!\nCharge Success."},
-      {"request refresh", 1, 0, 0, 0, 1, 0, "Congratulation!\nRefesh Success."},
+      {"request refresh", 1, 0, 0, 0, 1, 0, "Congratulation!\nRefresh Success."},
       {"other window in the menu", 1, 3, 0, 0, 0, 0, ""},
       {"game scene with a stale window value", 2, 1, 0, 0, 0, 1, ""},
       {"no known scene", 0, 2, 0, 0, 0, 0, ""},

@@ -9,11 +9,11 @@
 
 namespace ds {
 
-// Sound is on with a window and off headless, unless --audio says otherwise. Without a device
+// Sound is on with a window and off headless or offscreen, unless --audio says otherwise. Without a device
 // the game still plays into the silent backend, which records what was heard.
 bool SetupAudio(AppContext& ctx) {
   const Options& o = ctx.options;
-  const bool wanted = o.audio == "on" || (o.audio.empty() && !o.headless);
+  const bool wanted = o.audio == "on" || (o.audio.empty() && !o.headless && !o.offscreen);
 
   const auto t0 = std::chrono::steady_clock::now();
   sound::Prepare();

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -11,8 +12,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/GamepadFlag.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/KeyNavigation.h"
 
 namespace ds {
 namespace {
@@ -29,7 +33,11 @@ class ScreenshotTaker : public EngineSystem {
     lastTime_ = time.time;
     for (size_t i = 0; i < shots_.size(); ++i)
       if (!taken_[i] && time.time + 1e-9 >= shots_[i].seconds) Take(i);
+    for (const std::string& file : requested_) Write(file);
+    requested_.clear();
   }
+  // A picture of the next frame drawn (a script's screenshot).
+  void Request(const std::string& file) { requested_.push_back(file); }
   // A run that ends before a shot's time still leaves a picture: the last frame, with a warning.
   void Finish(Scene* scene) {
     for (size_t i = 0; i < shots_.size(); ++i) {
@@ -42,14 +50,20 @@ class ScreenshotTaker : public EngineSystem {
       }
       Take(i);
     }
+    for (const std::string& file : requested_) Write(file);
+    requested_.clear();
   }
 
  private:
   void Take(size_t i) {
     taken_[i] = true;
-    if (WritePng(shots_[i].file, renderer_.Capture()))
-      Log::Info("screenshot written: ", shots_[i].file);
+    Write(shots_[i].file);
   }
+  void Write(const std::string& file) {
+    if (WritePng(file, renderer_.Capture())) Log::Info("screenshot written: ", file);
+    else Log::Error("screenshot: cannot write ", file);
+  }
+  std::vector<std::string> requested_;
   Renderer& renderer_;
   std::vector<Options::Shot> shots_;
   std::vector<bool> taken_;
@@ -58,12 +72,35 @@ class ScreenshotTaker : public EngineSystem {
 
 constexpr double kFrameCap = 1.0 / 60.0;  // with or without vsync, no faster than this
 
+// The desktop input, with or without a window: devices in use (the HUD draws the pads only for
+// touch), the hit test that keeps a click on a button from aiming, and the keys on the interface.
+void SetupInput(AppContext& ctx) {
+  Engine& engine = *ctx.engine;
+  Input::SetActiveDevice(Input::Device::MouseKeyboard);  // a desktop starts on mouse and keyboard
+  SetDeviceUseListener(Input::SetActiveDevice);
+  Input::SetUiHitTest([&engine](Vec2 px) {
+    Scene* scene = engine.ActiveScene();
+    return scene && ui::IsOverControl(*scene, px);
+  });
+  ui::InstallKeyNavigation(engine);
+  ctx.AtExit([] {
+    SetDeviceUseListener({});
+    Input::SetUiHitTest({});
+  });
+}
+
 }  // namespace
 
 bool SetupWindow(AppContext& ctx) {
   const Options& o = ctx.options;
+  SetupInput(ctx);
+  // Each frame starts by sampling the devices, with or without a window (a script's presses).
+  InstallInput(*ctx.engine);
   if (o.headless) return true;
 
+  // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
+  // name, which it takes as the player's choice rather than a fallback.
+  if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
@@ -71,7 +108,7 @@ bool SetupWindow(AppContext& ctx) {
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
-    std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
+    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
@@ -88,15 +125,16 @@ bool SetupWindow(AppContext& ctx) {
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
 
-  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame turns them into touches.
+  // Touches, mouse, keyboard and gamepads arrive as SDL events; each frame's start turns them into
+  // touches.
   InitSdlInput();
   SetRumbleFunction(Rumble);
-  SetGamepadUseListener(Input::SetGamepadActive);  // the HUD hides the pads while a gamepad plays
   const int inputListener = AddEventListener([](const void* event) { HandleSdlEvent(event); });
-  ctx.pollEvents = [window] {
-    const bool open = window->PumpEvents();
-    SampleInput();
-    return open;
+  ctx.pollEvents = [window] { return window->PumpEvents(); };
+  ctx.screenshot = [taker = std::weak_ptr<ScreenshotTaker>(shots)](const std::string& file) {
+    auto t = taker.lock();
+    if (t) t->Request(file);
+    return static_cast<bool>(t);
   };
   // Frames keep to a 1/60 s grid: a frame that ends early waits for its slot, a late one starts
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
@@ -116,10 +154,10 @@ bool SetupWindow(AppContext& ctx) {
     shots->Finish(engine.ActiveScene());
     RemoveEventListener(inputListener);
     SetRumbleFunction({});
-    SetGamepadUseListener({});
     ShutdownSdlInput();
     ctx.pollEvents = nullptr;
     ctx.present = nullptr;
+    ctx.screenshot = nullptr;
     engine.RemoveSystem(shots.get());
     engine.RemoveSystem(renderer.get());
     shots.reset();

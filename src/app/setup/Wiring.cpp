@@ -26,6 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/WorldFollower.h"
 #include "player/Controls.h"
 #include "player/Player.h"
@@ -53,9 +54,8 @@ ClipPtr GunClip(const std::string& name) {
   return nullptr;
 }
 
-void Vibrate(int ms) {
-  if (FeedbackSwitches::vibrationState) Vibration::Run(ms);
-}
+// Vibration::Run checks both switches itself: the shake and the rumble are separate choices.
+void Vibrate(int ms) { Vibration::Run(ms); }
 
 Scene* ActiveScene() {
   Engine* e = Engine::Current();
@@ -133,7 +133,12 @@ void ConnectGameParts(const Options& options) {
     }
   };
   PlayerHooks::worldToScreen = [](Vec3 world) { return ProjectWithMainCamera(world); };
-  PlayerHooks::placeKnob = [](Node& knob, Vec2 px) { ui::PlaceAtScreen(knob, px); };
+  // The knob rests at its pad's centre; the offset is in pixels, its place in canvas units.
+  PlayerHooks::placeKnob = [](Node& knob, Vec2 offsetPx) {
+    const Canvas* canvas = knob.GetInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.f;
+    if (auto* rect = knob.Get<RectLayout>()) rect->SetAnchoredPosition(offsetPx / scale);
+  };
 
   // What zombies read of the spawner and the menu, and do to the soldier.
   EnemyHooks::riseState = [] { return Spawner::riseState; };

@@ -8,8 +8,15 @@
 namespace ds::Resources {
 namespace fs = std::filesystem;
 namespace {
+std::string FirstExisting() {
+  const std::vector<std::string> roots = DefaultRoots();
+  std::error_code ec;
+  for (const std::string& r : roots)
+    if (fs::is_directory(r, ec)) return r;
+  return roots.back();
+}
 std::string& RootRef() {
-  static std::string root = DS_SOURCE_RESOURCES;
+  static std::string root = FirstExisting();
   return root;
 }
 bool SafeRelative(const std::string& path) {
@@ -23,6 +30,15 @@ bool SafeRelative(const std::string& path) {
 
 void SetRoot(const std::string& dir) { RootRef() = dir; }
 const std::string& Root() { return RootRef(); }
+
+std::vector<std::string> DefaultRoots() {
+  std::vector<std::string> roots;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) roots.push_back((exe.parent_path() / DS_RESOURCES_FROM_BIN).lexically_normal().string());
+  roots.push_back(DS_INSTALL_RESOURCES);
+  return roots;
+}
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::string why;

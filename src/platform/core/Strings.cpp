@@ -1,5 +1,7 @@
 #include "platform/core/Strings.h"
 
+#include <charconv>
+
 namespace ds {
 
 std::vector<std::string> SplitFields(const std::string& text, char separator) {
@@ -11,6 +13,20 @@ std::vector<std::string> SplitFields(const std::string& text, char separator) {
       out.back() += c;
   }
   return out;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end) return false;
+  out = v;
+  return true;
+}
+
+int ParseIntOr(std::string_view text, int fallback) {
+  int v = fallback;
+  return ParseInt(text, v) ? v : fallback;
 }
 
 std::string FormatThousands(long long value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/scenes/Scenes.h"
+#include "feedback/Flicker.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -312,6 +313,13 @@ void BuildGameLook(Scene& scene) {
   sl.intensity = 7;
   sl.range = 14;
   sl.spotAngle = 62;
+  // A torch on its last batteries: steady most of the time, then a short stutter.
+  auto& stutter = spot.Add<Flicker>();
+  stutter.lightIntensity = sl.intensity;
+  stutter.flickerCurve.timeLength = 3.2f;
+  stutter.flickerCurve.randomStartTime = true;
+  stutter.flickerCurve.flickerCurve = Curve{{0, 1}, {0.6f, 1}, {0.62f, 0.45f}, {0.66f, 0.95f},
+                                            {0.68f, 0.3f, Curve::Interp::Hold}, {0.7f, 1}, {0.86f, 0.9f}, {1, 1}};
   auto& follow = spot.Add<FollowTarget>();
   follow.offset = {0, 7, -0.5f};
   follow.lookOffset = {0, 0, 0.6f};
