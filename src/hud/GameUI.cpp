@@ -11,12 +11,14 @@
 #include "feedback/Notice.h"
 #include "hud/PauseMessageFace.h"
 #include "level/LivingEntity.h"
+#include "persistence/LevelHandover.h"
 #include "state/MenuState.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Language.h"
 #include "platform/input/GamepadFlag.h"
@@ -338,11 +340,13 @@ void GameUI::Unsubscribe() {
 
 void GameUI::ReturnToMainmenu() {
   if (MenuState::selectLv == 13 && MenuState::stageClear == 1) HudServices::showInterstitial();
+  handover::Save(Prefs());  // what the menu will count, as it stands when the scene is left
   Unsubscribe();
   engine().LoadScene("Menu");
 }
 
 void GameUI::StartNewGame() {
+  handover::Save(Prefs());
   Unsubscribe();
   engine().LoadScene("Game");
 }
@@ -361,8 +365,8 @@ void GameUI::ScoreCheck() {
   PrefStore& prefs = Prefs();
   const std::string scoreKey = Key(8), timeKey = Key(9);
   const int score = link_.score ? link_.score() : 0;
-  prefs.SetInt(scoreKey, prefs.GetInt(scoreKey, 0) + score);
-  prefs.SetInt(timeKey, prefs.GetInt(timeKey, 0) + static_cast<int>(playTime));
+  prefs.SetInt(scoreKey, SatAdd(prefs.GetInt(scoreKey, 0), score));
+  prefs.SetInt(timeKey, SatAdd(prefs.GetInt(timeKey, 0), SatInt(playTime)));
   // A cleared level reports its score, and the new total may pass a score achievement.
   GameServices::AddScore(score);
   GameServices::CheckScoreAchievements(prefs.GetInt(scoreKey, 0));
@@ -373,8 +377,10 @@ void GameUI::GameTitleChange(int modeNum) {
     if (modeNum >= 0 && modeNum < 4) img->sprite = gameTitleSprite[static_cast<size_t>(modeNum)];
 }
 
+// Each end stores its totals and the hand-over to the menu as one group: all of it or none.
 void GameUI::StageClear(int) {
   if (LevelAlreadyEnded("a stage clear")) return;
+  PrefGroup result;
   playStopState = true;
   MenuState::chanceState = true;
   SetText(gameOverScoreUI, GetText(scoreUI));
@@ -395,10 +401,12 @@ void GameUI::StageClear(int) {
   }
   if (Random::Range(0, 100) <= 24) StartRoutine(ItemBoxIE(0));
   StartRoutine(BannerState(true, 0.1f));
+  handover::Save(Prefs());
 }
 
 void GameUI::RequestClear(int) {
   if (LevelAlreadyEnded("a request clear")) return;
+  PrefGroup result;
   const std::string record =
       HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
   const std::vector<std::string> fields = SplitFields(record, ':');
@@ -418,12 +426,14 @@ void GameUI::RequestClear(int) {
   StartRoutine(FadeWait(1));
   SetText(gameGetCoins, MenuState::addzhdls > 0 ? Key(1) + std::to_string(MenuState::addzhdls) : "");
   const std::string countKey = Key(7);
-  Prefs().SetInt(countKey, Prefs().GetInt(countKey, 0) + 1);
+  Prefs().SetInt(countKey, SatAdd(Prefs().GetInt(countKey, 0), 1));
   StartRoutine(BannerState(true, 0.1f));
+  handover::Save(Prefs());
 }
 
 void GameUI::OnGameOver() {
   if (LevelAlreadyEnded("the soldier's death")) return;
+  PrefGroup result;
   SetText(gameOverScoreUI, GetText(scoreUI));
   playStopState = true;
   StartRoutine(FadeWait(1));
@@ -431,7 +441,7 @@ void GameUI::OnGameOver() {
     SetText(gameGetCoins, Key(1) + std::to_string(MenuState::addzhdls));
     MenuState::tempCG = Key(0) + "1";
     SurvivalTimeUI(1, playTime);
-    GameServices::AddSurvivalTime(static_cast<int>(playTime));
+    GameServices::AddSurvivalTime(SatInt(playTime));
   } else {
     MenuState::tempCG = "";
     MenuState::addzhdls = 0;
@@ -440,6 +450,7 @@ void GameUI::OnGameOver() {
     MenuState::stageClear = 0;
   }
   GameTitleChange(MenuState::requestMode ? 3 : 1);
+  handover::Save(Prefs());
 }
 
 Routine GameUI::FadeWait(float waitTime) {
@@ -523,6 +534,7 @@ void GameUI::ItemBoxReward() {
     ShowNode(itemBoxUI[3], true);
     if (notice) notice->ShowNotice(40, line, 2, 2);
   };
+  PrefGroup reward;  // the new reward code or stock, with the hand-over
   switch (roll.kind) {
     case ItemBoxRoll::Coins:
       show("Coin  +" + std::to_string(roll.amount));
@@ -541,7 +553,7 @@ void GameUI::ItemBoxReward() {
       const char* name = roll.kind == ItemBoxRoll::Grenade ? "Grenade"
                          : roll.kind == ItemBoxRoll::Medical ? "Medical Box" : "Magazine";
       const std::string key = Key(roll.kind == ItemBoxRoll::Grenade ? 10 : roll.kind == ItemBoxRoll::Medical ? 11 : 12);
-      Prefs().SetInt(key, Prefs().GetInt(key, 0) + roll.amount);
+      Prefs().SetInt(key, SatAdd(Prefs().GetInt(key, 0), roll.amount));
       show(texts[5] + std::to_string(roll.amount) + "  " + name);
       break;
     }
@@ -549,6 +561,7 @@ void GameUI::ItemBoxReward() {
   if (Node* n = itemBoxUI[3].Get())
     if (Node* pic = n->Find("Image/Image_ItemGet"))
       if (Image* img = pic->Get<Image>()) img->sprite = itemBoxGetItem[static_cast<size_t>(roll.kind)];
+  handover::Save(Prefs());
   HudServices::PlaySound("Menu", "4");
 }
 

@@ -10,6 +10,8 @@
 #include "map/MapGenerator.h"
 #include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -141,7 +143,7 @@ Routine Spawner::SpawnEnemy() {
   if (marker) scene().Remove(marker.Get(), 0.1f);
 
   // Boss rule.
-  int b = Prefs().GetInt(keys::kPrestigeLevel, 0);
+  int b = ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0);
   if (b > 3 || MenuState::stageSelect == 4) b = 3;
   if (MenuState::selectLv == 13 && !MenuState::requestMode && !MenuState::surivalMode && enemiesRemainingToSpawn <= b) {
     --liveZombies;  // bosses report their own deaths and do not count against the cap
@@ -200,8 +202,8 @@ void Spawner::BossApear(int stage) {
 
 void Spawner::OnEnemyDeath() {
   enemiesRemainingAlive -= 1;
-  MenuState::fpqpf += 1;
-  LevelState::dieNum += 1;
+  MenuState::fpqpf = SatAdd(MenuState::fpqpf, 1);
+  LevelState::dieNum = SatAdd(LevelState::dieNum, 1);
   if (enemiesRemainingAlive <= 0) NextWave();
 }
 

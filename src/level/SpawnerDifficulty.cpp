@@ -7,6 +7,7 @@
 #include "map/MapGenerator.h"
 #include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -176,8 +177,8 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
     }
     LevelState::requestDiff = 2;
   }
-  const float prestige = static_cast<float>(Prefs().GetInt(keys::kPrestigeLevel, 0));
-  const float attack = static_cast<float>(Prefs().GetInt(keys::kAttackBonusPoints, 0));
+  const float prestige = static_cast<float>(ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0));
+  const float attack = static_cast<float>(ReadStoredInt(Prefs(), keys::kAttackBonusPoints, 0));
   health = health * (prestige * 1.2f + 1) + attack;
 }
 

@@ -6,6 +6,8 @@
 #include "state/LevelHooks.h"
 #include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -42,7 +44,7 @@ Map MapGenerator::MapForStage(const std::string& stageData, int prestigeLevel, M
   const auto f = SplitFields(stageData, ':');
   base.randomMode = false;
   base.mapSize = {ParseIntOr(Field(f, 4), 0), ParseIntOr(Field(f, 5), 0)};
-  base.seed = ParseIntOr(Field(f, 6), 0) + prestigeLevel + 20;
+  base.seed = SatAdd(ParseIntOr(Field(f, 6), 0), static_cast<long long>(prestigeLevel) + 20);
   return base;
 }
 
@@ -65,7 +67,7 @@ void MapGenerator::GenerateMap() {
     maps[0].mapSize = {13, 10};
     TextureRange("2");
   } else {
-    const int prestige = Prefs().GetInt(keys::kPrestigeLevel, 0);
+    const int prestige = ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0);  // 0 to 7, whatever is stored
     maps[0] = MapForStage(MenuState::stageData, prestige, maps[0]);
     TextureRange(Field(SplitFields(MenuState::stageData, ':'), 0));
   }

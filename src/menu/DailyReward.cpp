@@ -94,7 +94,8 @@ Routine DailyReward::DailyRewardCheck() {
 
 void DailyReward::Connection(int nowDay) {
   const int last = Prefs().GetInt(keys::kLastLoginDay, 0);
-  if (std::abs(nowDay - last) > 0) {
+  if (nowDay != last) {
+    PrefGroup paid;  // the day and its gold together: never paid twice, never lost
     Prefs().SetInt(keys::kLastLoginDay, nowDay);
     LinksOf(scene()).MyBox(Money::Gold, 1);
     Lang();
@@ -145,6 +146,7 @@ std::optional<LadderTier> DailyReward::ThirdTier(int v) {
 
 void DailyReward::Pay(const std::optional<LadderTier>& tier, const char* stepKey) {
   if (!tier || Prefs().GetInt(stepKey, 0) != tier->step) return;
+  PrefGroup paid;
   Prefs().SetInt(stepKey, tier->step + 1);
   CheckReward(tier->id, tier->gold);
 }

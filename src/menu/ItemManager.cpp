@@ -14,6 +14,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/device/Language.h"
+#include "platform/core/Saturate.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
@@ -363,14 +364,14 @@ Routine ItemManager::CastItems(std::string mode, int num) {
     strgNum = Prefs().GetInt(key, 0);
     if (mode.empty()) {
       const int add = (num == 4 ? 1 : 2) * (doubled ? 2 : 1);
-      Prefs().SetInt(key, strgNum + add);
-      strgNum += add;
+      strgNum = SatAdd(strgNum, add);
+      Prefs().SetInt(key, strgNum);
     }
     if (Text* t = getNumber.Get()) t->text = std::to_string(strgNum);
     if (Node* n = getItemIcon.Get()) n->Show();
   } else if (num == 18) {
     strgNum = Prefs().GetInt(MenuKey(9), 0);
-    if (mode.empty()) Prefs().SetInt(MenuKey(9), strgNum + (doubled ? 7200 : 3600));
+    if (mode.empty()) Prefs().SetInt(MenuKey(9), SatAdd(strgNum, doubled ? 7200 : 3600));
     if (Text* t = getNumber.Get()) t->text = "";
   } else {
     if (Text* t = getNumber.Get()) t->text = "";

@@ -5,6 +5,7 @@
 // in MenuGold.cpp. State that crosses scenes lives in MenuState.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -104,6 +105,14 @@ class MenuManager : public Component {
  private:
   std::string Entry(size_t i) const { return i < tempMenuText.size() ? tempMenuText[i] : std::string(); }
   static bool Shown(const Weak<Node>& n);
+  // The first-run marker cannot be read but the profile holds progress: keep a copy, fill in only
+  // what is missing.
+  void RepairProfile();
+  // The starting profile's values (key, value) other than the marker and the balances; whether
+  // any of them or a balance is missing; storing only those that are.
+  std::vector<std::pair<std::string, int>> StartingValues() const;
+  bool MissingStartingValues() const;
+  void FillStartingValues();
   void SendOwn(const std::string& op);
   bool fadeStarted_ = false;
 };

@@ -5,6 +5,7 @@
 #include "feedback/AudioManager.h"
 #include "persistence/LevelFiles.h"
 #include "state/MenuState.h"
+#include "persistence/LevelHandover.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -61,12 +62,15 @@ void StageManager::OnShow() {
 
 void StageManager::CheckStage() {
   if (MenuState::stageClear != 1) return;
+  PrefGroup opened;  // the opened level and the hand-over's cleared flag, together
   MenuState::stageClear = 0;
   const int stage = MenuState::stageSelect;
-  if (stage < 1 || stage > 4) return;
-  const int p = Progress(stage) + 1;
-  SetProgress(stage, p);
-  if (p >= 15 && stage < 4 && Progress(stage + 1) == 0) SetProgress(stage + 1, 1);
+  if (stage >= 1 && stage <= 4) {
+    const int p = std::min(Progress(stage) + 1, 15);
+    SetProgress(stage, p);
+    if (p >= 15 && stage < 4 && Progress(stage + 1) == 0) SetProgress(stage + 1, 1);
+  }
+  handover::Save(Prefs());
 }
 
 void StageManager::LoadStage(int stage) {

@@ -72,8 +72,9 @@ LevelFileResult ReadLevelFile(int stage, int level) {
   const std::string path = LevelPath(stage, level);
   if (stage < 1 || stage > kStageCount || level < 1 || level > kLevelsPerStage)
     return {std::nullopt, "no level " + path + ": stages are 1 to 4, levels 1 to 14"};
-  auto text = Resources::ReadText(path);
-  if (!text) return {std::nullopt, "level file " + path + " is missing (below " + Resources::Root() + ")"};
+  std::string why;
+  auto text = Resources::ReadText(path, why);
+  if (!text) return {std::nullopt, "level file " + path + " is " + why + " (below " + Resources::Root() + ")"};
   return ParseLevelText(path, *text);
 }
 

@@ -48,4 +48,7 @@ inline constexpr const char* kAttackBonusPoints = "attackBonusPoints";
 inline constexpr const char* kSpawnReductionPoints = "spawnReductionPoints";
 inline constexpr const char* kBossHealthFactor = "bossHealthFactor";
 
+// The last level's result until the menu has counted it (persistence/LevelHandover.h).
+inline constexpr const char* kLevelHandover = "levelHandover";
+
 }  // namespace ds::keys

@@ -182,22 +182,23 @@ sdk::PurchaseResult PurchaseController::ProcessPurchase(const sdk::PurchaseEvent
   }
   resultStr = "ProcessPurchase: PASS. Product: '" + id + "'";
   const int gold = GoldFor(id);
-
-  // The credit: the gold, then the order's record with its log line, then the banner switch.
-  // These writes belong in one store transaction; until the store offers one, the order's record
-  // follows the gold at once, with nothing between them.
-  if (!Hooks().gainGold(gold)) {
-    Log::Warn("purchase: the wallet did not take ", gold, " gold for order ", order, "; the store keeps it");
-    Notify("Your gold could not be added yet.\nIt will be added later.", "골드를 아직 넣지 못했습니다.\n나중에 다시 지급됩니다.");
-    return sdk::PurchaseResult::Pending;
-  }
-  auto orders = StoredOrders();
-  orders.push_back({order, false, LogLine(Hooks().LocalTime(), order.empty() ? rcpt : order, resultStr)});
-  StoreOrders(orders);
-  if (products.empty() || id != products[0]) {
-    if (Prefs().GetInt(menuTexts[1], 0) == 0) {
-      if (AdsController* ads = AdsController::Instance.Get()) ads->HideBanner();
-      Prefs().SetInt(menuTexts[1], 1);
+  {
+    // The credit: the gold, the order's record with its log line and the banner switch, stored
+    // together in one transaction: after a crash at any of these writes all or none are there.
+    PrefGroup credit;
+    if (!Hooks().gainGold(gold)) {
+      Log::Warn("purchase: the wallet did not take ", gold, " gold for order ", order, "; the store keeps it");
+      Notify("Your gold could not be added yet.\nIt will be added later.", "골드를 아직 넣지 못했습니다.\n나중에 다시 지급됩니다.");
+      return sdk::PurchaseResult::Pending;
+    }
+    auto orders = StoredOrders();
+    orders.push_back({order, false, LogLine(Hooks().LocalTime(), order.empty() ? rcpt : order, resultStr)});
+    StoreOrders(orders);
+    if (products.empty() || id != products[0]) {
+      if (Prefs().GetInt(menuTexts[1], 0) == 0) {
+        if (AdsController* ads = AdsController::Instance.Get()) ads->HideBanner();
+        Prefs().SetInt(menuTexts[1], 1);
+      }
     }
   }
   SendLog();

@@ -12,6 +12,7 @@
 #include "state/PlayerState.h"
 #include "menu/Request.h"
 #include "persistence/HanConvCode.h"
+#include "persistence/LevelHandover.h"
 #include "persistence/Utility.h"
 
 namespace ds::test {
@@ -123,6 +124,47 @@ TEST(MenuReward, TheRewardCodeIsPaidOnceAtTheMenuStart) {
     f.Start();
     EXPECT_EQ(MenuState::tempCG, "x:5");  // an unknown kind is left alone
   }
+}
+
+// A level's result left in the profile (the last run ended on the end screen) is paid by the
+// menu start, and each part is let go in the same group as what it changed.
+TEST(MenuReward, ALevelResultInTheProfileIsCountedOnce) {
+  MenuFixture f;
+  f.Returning();
+  MenuState::tempCG = "c:1";
+  MenuState::addzhdls = 37;
+  LevelState::dieNum = 8;
+  MenuState::fpqpf = 8;
+  MenuState::stageSelect = 1;
+  MenuState::stageClear = 1;
+  handover::Save(f.e.store);
+  // A new process: nothing of it in memory until the start-up takes it back.
+  MenuState::tempCG.clear();
+  MenuState::addzhdls = LevelState::dieNum = MenuState::fpqpf = MenuState::stageSelect = MenuState::stageClear = 0;
+  ASSERT_TRUE(handover::Restore(f.e.store));
+  f.Start();
+  EXPECT_EQ(f.menu().Coins(), 38);
+  EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), 8);
+  EXPECT_EQ(f.e.store.GetInt(std::string(keys::kStageProgressPrefix) + "1"), 2);
+  const auto left = LevelHandover::Parse(Utility::DecDa(f.e.store.GetString(keys::kLevelHandover)));
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->Text(), "1||0|0|0|8|0");  // only the kills toward the next level stay pending
+}
+
+TEST(MenuLevelGain, CountersStopAtTheLargestInt) {
+  MenuFixture f;
+  f.Returning();
+  f.e.store.SetInt(keys::kKillTotal, 2147483647);
+  f.e.store.SetInt(keys::kLevelExp, 2147483640);
+  f.e.store.SetInt(keys::kPlayerLevel, 5);
+  f.e.store.SetInt(keys::kNextLevelExp, 2147483646);
+  LevelState::dieNum = 5;
+  MenuState::fpqpf = 2147483647;
+  f.Start();
+  EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), 2147483647);
+  EXPECT_EQ(f.e.store.GetInt(keys::kLevelExp), 2147483647);
+  EXPECT_EQ(f.e.store.GetInt(keys::kPlayerLevel), 6);
+  EXPECT_EQ(f.e.store.GetInt(keys::kNextLevelExp), 2147483647);  // the threshold's float, held to int
 }
 
 TEST(MenuLevelGain, ThresholdsAndTheCeiling) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,8 @@ inline int WaitExit(pid_t pid, std::chrono::milliseconds cap) {
 // The real binary on a free loopback port (--port 0; the port is read from its first line).
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> extra = {}) {
+  // `fileSizeLimit` (bytes, 0: none) stands in for a disk that fills up: writes past it fail.
+  explicit ServerProcess(std::vector<std::string> extra = {}, long fileSizeLimit = 0) {
     dir_ = std::filesystem::temp_directory_path() /
            ("ds-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
     std::filesystem::create_directories(dir_);
@@ -61,6 +63,11 @@ class ServerProcess {
     if (pid_ == 0) {
       // The server goes with the test, even when the test dies before its clean-up.
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (fileSizeLimit > 0) {
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+      }
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);

@@ -1,9 +1,8 @@
 #include "platform/core/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace ds::Resources {
@@ -42,19 +41,26 @@ std::vector<std::string> DefaultRoots() {
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
+  std::string why;
+  return ReadText(path, why);
+}
+
+std::optional<std::string> ReadText(const std::string& path, std::string& why) {
   if (!SafeRelative(path)) {
     Log::Warn("resource path refused: ", path);
+    why = "refused: the path must stay below the resource folder";
     return std::nullopt;
   }
+  why = "missing";
   for (const std::string& candidate : {path, path + ".txt"}) {
-    fs::path full = fs::path(RootRef()) / candidate;
-    std::error_code ec;
-    if (!fs::is_regular_file(full, ec)) continue;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) continue;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const fs::path full = fs::path(RootRef()) / candidate;
+    FileReadResult file = ReadTextFile(full.string(), kMaxTextFileBytes);
+    if (file.ok) return std::move(file.text);
+    // Something that is there but cannot be read (a folder, a device, too large) is named.
+    if (!file.missing) {
+      Log::Warn("resource ", full.string(), " is not read: ", file.error);
+      why = "not read (" + file.error + ")";
+    }
   }
   return std::nullopt;
 }
