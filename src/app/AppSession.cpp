@@ -133,14 +133,13 @@ std::string AppSession::ReportLine() {
     std::snprintf(buf, sizeof buf, "%.3f", engine.time().realTime);
     return std::string(buf);
   });
-  ctx_.Report("errors", [&engine] { return std::to_string(engine.ErrorCount()); });
   std::string line = "{";
   for (size_t i = 0; i < ctx_.report.size(); ++i)
     // An entry without a key brings whole JSON members of its own.
     line += (i ? "," : "") +
             (ctx_.report[i].first.empty() ? std::string() : JsonString(ctx_.report[i].first) + ":") +
             ctx_.report[i].second();
-  return line + "}";
+  return line;  // "errors" and the closing brace come after the teardown (Finish)
 }
 
 int AppSession::Finish(bool print) {
@@ -149,6 +148,8 @@ int AppSession::Finish(bool print) {
     if (Scene* s = engine_->ActiveScene()) ui::DumpTexts(*s, std::cout);
   report_ = ReportLine();
   Teardown();
+  // Counted after the teardown: the last profile writes happen there.
+  report_ += (report_.size() > 1 ? ",\"errors\":" : "\"errors\":") + std::to_string(engine_->ErrorCount()) + "}";
   if (print) std::cout << report_ << std::endl;
   return ctx_.exitCode;
 }

@@ -60,6 +60,12 @@ class CrashPoints : public ::testing::Test {
       outcomes.push_back(b.get());
       if (!outcomes.back().interrupted) break;
     }
+    // A failed write, even one of the teardown's, is in the report and in the exit code alike.
+    if (kind == "full") {
+      for (const Outcome& o : outcomes) {
+        EXPECT_EQ(o.run.code == 3, o.run.errors > 0) << "write " << o.point << ": " << o.run.out;
+      }
+    }
     while (!outcomes.empty() && !outcomes.back().interrupted) outcomes.pop_back();
     return outcomes;
   }
