@@ -199,9 +199,9 @@ TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheShe
     EXPECT_EQ(p.Text(kOverlays + "Purchase/Status"), "Confirming the payment...");
     EXPECT_FALSE(p.Shown(kOverlays + "Purchase/Buy"));
     ASSERT_TRUE(p.Until([&] { return !p.Shown(kOverlays + "Purchase"); }));
-    p.Frames(1);
+    // The store answers in wall time; on a loaded machine the credit may come a few frames later.
+    EXPECT_TRUE(p.Until([&] { return p.Notice() == "Gold is charged!"; })) << p.Notice();
     EXPECT_EQ(p.Gold(), before + products[i].gold);
-    EXPECT_EQ(p.Notice(), "Gold is charged!");
     // Any package but the first turns the banner off for good.
     EXPECT_EQ(p.Shown(kOverlays + "Banner"), i == 0);
   }
@@ -215,8 +215,9 @@ TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheShe
   ASSERT_TRUE(p.Press("Canvas/GoldWin/Button Gold3"));
   ASSERT_TRUE(p.Press(kOverlays + "Purchase/Buy"));
   ASSERT_TRUE(p.Until([&] { return !p.Shown(kOverlays + "Purchase"); }));
-  p.Frames(1);
-  EXPECT_EQ(p.Notice(), "The purchase did not go through.\nNothing was charged.");
+  // The store answers in wall time; on a loaded machine the notice may come a few frames later.
+  EXPECT_TRUE(p.Until([&] { return p.Notice() == "The purchase did not go through.\nNothing was charged."; }))
+      << p.Notice();
   EXPECT_EQ(p.Gold(), before);
 
   // The companion server's log: one line per credited purchase, naming its order and product.
