@@ -128,6 +128,10 @@ void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build
   engine.RegisterScene("Bench", 0, build);
   engine.StartScene("Bench");
   engine.RunFrames(2);
+  // One untimed frame first: shaders are compiled and meshes and textures uploaded at first use.
+  gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
+  gpu.window->Swap();
+  glFinish();
   for (auto _ : state) {
     gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
     gpu.window->Swap();
