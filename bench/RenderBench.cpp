@@ -1,7 +1,7 @@
 // Frame cost of the renderer, offscreen (SDL's offscreen driver over EGL, Mesa llvmpipe):
 //   BM_EmptyFrame      clear and swap only
 //   BM_Cubes/N         N cubes of one mesh and texture (one instanced draw) under the sun's shadows
-//   BM_Frame/N/dark:D  the Game scene in survival with N zombies, lit or dark
+//   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -27,6 +27,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -126,6 +127,8 @@ BENCHMARK(BM_Cubes)->Arg(2000)->Unit(benchmark::kMillisecond);
 void BM_Frame(benchmark::State& state) {
   const int zombies = static_cast<int>(state.range(0));
   const bool dark = state.range(1) != 0;
+  const RenderQuality quality = QualityFromIndex(static_cast<int>(state.range(2)));
+  SetRenderQuality(quality);
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
     state.SkipWithError("no offscreen GL context");
@@ -171,7 +174,8 @@ void BM_Frame(benchmark::State& state) {
   // One untimed frame first: shaders are compiled and meshes and textures uploaded at first use.
   gpu.renderer->DrawFrame(s, kW, kH);
   if (const char* dir = std::getenv("DS_BENCH_SHOTS"))
-    WritePng(std::string(dir) + "/frame_" + std::to_string(zombies) + (dark ? "_dark" : "_lit") + ".png",
+    WritePng(std::string(dir) + "/frame_" + std::to_string(zombies) + (dark ? "_dark_" : "_lit_") +
+                 QualityName(quality) + ".png",
              gpu.renderer->Capture());
   gpu.window->Swap();
   glFinish();
@@ -184,8 +188,10 @@ void BM_Frame(benchmark::State& state) {
   state.counters["instances"] = gpu.renderer->stats().instances;
   state.counters["errors"] = static_cast<double>(engine.ErrorCount());
   Services::Set<PrefStore>(nullptr);
+  SetRenderQuality(RenderQuality::Medium);
 }
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 200}, {0, 1}})->ArgNames({"", "dark"})->Unit(benchmark::kMillisecond);
+// quality: 0 low, 1 medium, 2 high
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 200}, {0, 1}, {0, 1, 2}})->ArgNames({"", "dark", "quality"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -8,7 +8,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "persistence/StoredKeys.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PrefStore.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/input/SdlInput.h"
@@ -62,6 +65,9 @@ constexpr double kFrameCap = 1.0 / 60.0;  // with or without vsync, no faster th
 
 bool SetupWindow(AppContext& ctx) {
   const Options& o = ctx.options;
+  // The picture's quality: the profile's choice, or the command line's for this run.
+  SetRenderQuality(QualityFromIndex(Prefs().GetInt(keys::kGraphicsQuality, 1)));
+  if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
   if (o.headless) return true;
 
   WindowOptions wo;

@@ -15,6 +15,7 @@
 #include "menu/MenuManager.h"
 #include "menu/MessageWin.h"
 #include "menu/Option.h"
+#include "menu/QualityChoice.h"
 #include "menu/StageManager.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
@@ -157,6 +158,11 @@ void BuildMenuScene(Scene& scene) {
   for (int i = 0; i < 4; ++i)
     opt.optionsTexts[i] = &b.Txt(option, "Stat " + std::to_string(i), At({0.5f, 0.5f}, {-100, -140.f - 34.f * i}, {560, 34}),
                                  "", "", 24, TextAnchor::MiddleLeft);
+  b.Txt(option, "Label Quality", At({0.5f, 0.5f}, {330, -150}, {200, 40}), "Quality", "화질", 30);
+  QualityChoice& quality = option.Add<QualityChoice>();
+  Node& qualityBtn = b.Btn(option, "Button Quality", At({0.5f, 0.5f}, {330, -210}, {200, 64}), &option, "CycleQuality",
+                           0, "", "", content::kMenuGrey);
+  quality.label = &b.Txt(qualityBtn, "Text", MenuUi::Full(), "Medium", "", 30, TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.1f, 1});
   b.Btn(option, "Button Close", At({1, 1}, {-16, -16}, {88, 88}, {1, 1}), mn, "CloseMenu", 0, "X", "", content::kMenuGrey, 40);
   option.Hide();
 

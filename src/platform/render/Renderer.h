@@ -16,6 +16,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/render/RenderQuality.h"
 
 namespace ds {
 
@@ -27,6 +28,7 @@ struct FrameStats {
   int culled = 0;     // meshes left out by the frustum test
   int lights = 0;     // point and spot lights used
   bool shadows = false;
+  RenderQuality quality = RenderQuality::Medium;  // the quality the frame was drawn at
 };
 
 // An RGB picture, rows from the top.
