@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -171,8 +172,12 @@ void BM_Frame(benchmark::State& state) {
     for (size_t i = 0; i < lights.lamps.size() && i < 2; ++i) lights.lamps[i]->node().Show();
   }
   engine.Frame(0.02f);
-  // One untimed frame first: shaders are compiled and meshes and textures uploaded at first use.
+  // One untimed frame first: meshes and textures are uploaded at first use, and the software
+  // rasteriser compiles each shader's machine code at its first draw (first_frame_ms).
+  const auto first = std::chrono::steady_clock::now();
   gpu.renderer->DrawFrame(s, kW, kH);
+  glFinish();
+  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
   if (const char* dir = std::getenv("DS_BENCH_SHOTS"))
     WritePng(std::string(dir) + "/frame_" + std::to_string(zombies) + (dark ? "_dark_" : "_lit_") +
                  QualityName(quality) + ".png",
@@ -187,6 +192,7 @@ void BM_Frame(benchmark::State& state) {
   state.counters["draw_calls"] = gpu.renderer->stats().drawCalls;
   state.counters["instances"] = gpu.renderer->stats().instances;
   state.counters["errors"] = static_cast<double>(engine.ErrorCount());
+  state.counters["first_frame_ms"] = firstMs;
   Services::Set<PrefStore>(nullptr);
   SetRenderQuality(RenderQuality::Medium);
 }

@@ -1,9 +1,11 @@
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "app/Setup.h"
+#include "app/setup/Background.h"
 #include "content/art/WarehouseArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,7 @@
 #include "platform/input/GamepadFlag.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Fonts.h"
 
 namespace ds {
 namespace {
@@ -70,6 +73,11 @@ bool SetupWindow(AppContext& ctx) {
   if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
   if (o.headless) return true;
 
+  // Behind the window: the sounds and music, the art and the fonts on worker threads while the
+  // window opens and the renderer compiles its shaders; the sound device once there is a window.
+  StartSoundSynthesis();
+  auto art = std::async(std::launch::async, RegisterWarehouseArt);
+  auto fonts = std::async(std::launch::async, [] { ui::FontLibrary::Get().Init(); });  // fontconfig's scan
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
@@ -77,12 +85,16 @@ bool SetupWindow(AppContext& ctx) {
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
+    art.get();
+    fonts.get();
     std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
-  RegisterWarehouseArt();
+  if (AudioWanted(o)) StartAudioOpen();
   auto renderer = std::make_shared<Renderer>();
+  art.get();
+  fonts.get();
   if (!renderer->ok()) {
     std::cerr << "deadstock: the renderer cannot start: " << renderer->error() << "\n";
     ctx.exitCode = 1;

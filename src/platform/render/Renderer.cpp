@@ -19,6 +19,19 @@
 namespace ds {
 namespace {
 Renderer* g_current = nullptr;
+
+// A tiny triangle in clip space for the shader warm-up.
+MeshData WarmTriangle() {
+  MeshData m;
+  for (Vec2 p : {Vec2(-1, -1), Vec2(-0.99f, -1), Vec2(-1, -0.99f)}) {
+    MeshVertex v;
+    v.position = Vec3(p, 0.5f);
+    m.vertices.push_back(v);
+  }
+  m.indices = {0, 1, 2};
+  m.doubleSided = true;
+  return m;
+}
 }  // namespace
 
 Vec3 RgbImage::At(int x, int y) const {
@@ -44,6 +57,43 @@ struct Renderer::Impl {
   std::vector<Billboard> billboards;
   render::FrameUniforms uniforms;
 
+  // The software rasteriser turns a shader into machine code at its first draw under each
+  // state; one tiny draw per variant in the states frames use does it now, before the first
+  // frame and while the start-up's worker threads still paint and synthesise.
+  void WarmUp() {
+    static const MeshData tri = WarmTriangle();
+    render::Item it{};
+    it.mesh = &tri;
+    it.inst.model = Mat4(1);
+    it.inst.color = Vec4(1);
+    const std::vector<const render::Item*> list{&it};
+    render::FrameUniforms fu;  // identity view: the triangle sits in a corner of the screen
+    FrameStats scratch;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows.texture());
+    stream.Upload(list);
+    programs.BeginFrame();
+    for (int v = 0; v < render::kVariantCount; ++v) {
+      programs.Use(v, 0, fu, picks);
+      cache.BindTexture(it);
+      stream.Draw(cache, list, 0, 1, true, scratch);
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (GLenum dst : {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}) {  // additive shafts, see-through walls
+      glBlendFunc(GL_SRC_ALPHA, dst);
+      programs.Use(render::kUnlitVariant, 0, fu, picks);
+      stream.Draw(cache, list, 0, 1, true, scratch);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glFinish();
+  }
+
   // A changed quality rebuilds the variants before the frame that uses it.
   void ApplyQuality() {
     const RenderQuality q = GetRenderQuality();
@@ -53,8 +103,9 @@ struct Renderer::Impl {
         Log::Error("renderer: shaders for ", QualityName(q), " quality: ", err);
         SetRenderQuality(programs.quality());
       }
+      shadows.Resize(ParamsOf(programs.quality()).shadowMapSize);
+      WarmUp();
     }
-    shadows.Resize(ParamsOf(programs.quality()).shadowMapSize);
   }
 
   void DrawScene(Scene& scene, Camera& cam, int w, int h) {
@@ -109,6 +160,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   m.cache.Init();
   m.stream.Init();
   m.shadows.Resize(ParamsOf(GetRenderQuality()).shadowMapSize);
+  m.WarmUp();
   SetBillboardQueueEnabled(true);
   m.ok = true;
   g_current = this;
