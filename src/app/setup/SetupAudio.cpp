@@ -18,7 +18,13 @@ std::future<void> g_device;
 bool AudioWanted(const Options& o) { return o.audio == "on" || (o.audio.empty() && !o.headless); }
 
 void StartSoundSynthesis() {
-  if (!g_sounds.valid()) g_sounds = std::async(std::launch::async, [] { sound::Prepare(); });
+  if (g_sounds.valid()) return;
+  g_sounds = std::async(std::launch::async, [] {
+    const auto t0 = std::chrono::steady_clock::now();
+    sound::Prepare();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Debug("audio: sounds and music made in ", static_cast<int>(ms), " ms");
+  });
 }
 
 void AwaitSoundSynthesis() {
@@ -41,10 +47,7 @@ bool SetupAudio(AppContext& ctx) {
   const Options& o = ctx.options;
   const bool wanted = AudioWanted(o);
 
-  const auto t0 = std::chrono::steady_clock::now();
   AwaitSoundSynthesis();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  Log::Debug("audio: waited ", static_cast<int>(ms), " ms for the sounds and music");
 
   static AudioFrameSystem frames;
   Engine* engine = ctx.engine;

@@ -137,7 +137,7 @@ void Scene::FixedStepComponents() {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
+    if (!c->noFixedStep_ && c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
   }
 }
 
@@ -145,7 +145,7 @@ void Scene::FrameComponents() {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
+    if (!c->noFrame_ && c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
   }
 }
 
