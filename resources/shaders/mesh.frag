@@ -50,6 +50,14 @@ uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half co
 #endif
 #endif
 
+// x^24 by squaring: cheaper than pow's log and exp.
+float shine(float x) {
+  float x2 = x * x;
+  float x4 = x2 * x2;
+  float x8 = x4 * x4;
+  return x8 * x8 * x8;
+}
+
 void main() {
   vec4 base = vColor * texture(uTex, vUV);
 #if UNLIT
@@ -63,7 +71,6 @@ void main() {
   vec3 v = toCam / max(dc, 1e-6);
   vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uBaked;
   vec3 specular = vec3(0.0);
-  const float shininess = 24.0;
 #if SUN
   float ndl = max(dot(n, uDirToLight), 0.0);
 #if SHADOW_TAPS > 0
@@ -72,7 +79,7 @@ void main() {
   float k = ndl;
 #endif
   light += uDirColor * k;
-  specular += uDirColor * (pow(max(dot(n, normalize(uDirToLight + v)), 0.0), shininess) * k);
+  specular += uDirColor * (shine(max(dot(n, normalize(uDirToLight + v)), 0.0)) * k);
 #endif
 #if LIGHT_SLOTS > 0
   for (int i = 0; i < LIGHT_SLOTS; ++i) {
@@ -87,7 +94,7 @@ void main() {
     att *= smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
     float a = max(dot(n, l), 0.0) * att;
     light += uLightColor[i].rgb * a;
-    specular += uLightColor[i].rgb * (pow(max(dot(n, normalize(l + v)), 0.0), shininess) * a);
+    specular += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);
   }
 #endif
   float f1 = 1.0 - max(dot(n, v), 0.0);

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Setup.h"
 #include "app/setup/Background.h"
@@ -120,8 +123,17 @@ bool SetupWindow(AppContext& ctx) {
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
   using Clock = std::chrono::steady_clock;
   auto slot = std::make_shared<Clock::time_point>(Clock::now());
-  ctx.present = [window, slot] {
+  // Each frame's own time, from the end of the last one's wait to its swap (the run report's
+  // "frame_ms": median and 99th percentile).
+  struct FrameTimes {
+    Clock::time_point start;
+    bool started = false;
+    std::vector<float> ms;
+  };
+  auto times = std::make_shared<FrameTimes>();
+  ctx.present = [window, slot, times] {
     window->Swap();
+    if (times->started) times->ms.push_back(std::chrono::duration<float, std::milli>(Clock::now() - times->start).count());
     const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameCap));
     *slot += budget;
     const auto now = Clock::now();
@@ -129,7 +141,18 @@ bool SetupWindow(AppContext& ctx) {
       std::this_thread::sleep_until(*slot);
     else if (now > *slot + budget)
       *slot = now;
+    times->start = Clock::now();
+    times->started = true;
   };
+  ctx.Report("frame_ms", [times] {
+    std::vector<float> v = times->ms;
+    if (v.empty()) return std::string("null");
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "{\"median\":%.2f,\"p99\":%.2f,\"count\":%zu}", at(0.5), at(0.99), v.size());
+    return std::string(buf);
+  });
   ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
     RemoveEventListener(inputListener);
