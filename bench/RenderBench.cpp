@@ -129,13 +129,13 @@ void BM_Frame(benchmark::State& state) {
   const int zombies = static_cast<int>(state.range(0));
   const bool dark = state.range(1) != 0;
   const RenderQuality quality = QualityFromIndex(static_cast<int>(state.range(2)));
-  SetRenderQuality(quality);
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
   ResetProcessState();
+  SetRenderQuality(quality);  // after the reset, which puts it back to medium
   MemoryPrefStore store;
   Services::Set<PrefStore>(&store);
   Log::SetLevel(Log::Level::Error);
