@@ -73,6 +73,7 @@ std::string UsageText() {
          "  --autoplay               a bot steers the pads\n"
          "  --until menu             stop when the Menu scene is back after the play\n"
          "  --audio on|off           sound on or off\n"
+         "  --quality low|medium|high   the picture's quality for this run (the options panel stores one)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at that time\n"
          "  --purchase-log-endpoint URL   where purchases are logged\n"
          "  --date-endpoint URL      the date check of the daily reward\n"
@@ -131,6 +132,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       {"--scene", oneOf(o.scene, {"Intro", "Menu", "Game"})},
       {"--lang", oneOf(o.lang, {"en", "ko"})},
       {"--audio", oneOf(o.audio, {"on", "off"})},
+      {"--quality", oneOf(o.quality, {"low", "medium", "high"})},
       {"--until", oneOf(o.until, {"menu"})},
       {"--window", [&](const std::string& v) -> std::string {
          const size_t x = v.find('x');

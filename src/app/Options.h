@@ -32,6 +32,7 @@ struct Options {
   std::string until;         // "" or "menu"
   std::string config;
   std::string audio;         // "", "on" or "off"
+  std::string quality;       // "", "low", "medium" or "high": this run's picture quality
   std::string clock;         // YYYY-MM-DDTHH:MM:SS
   std::string purchaseLogEndpoint;
   std::string dateEndpoint;

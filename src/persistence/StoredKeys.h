@@ -18,6 +18,7 @@ inline constexpr const char* kShakeOn = "shake";
 inline constexpr const char* kMasterVolume = "master volume";
 inline constexpr const char* kSfxVolume = "sfx volume";
 inline constexpr const char* kMusicVolume = "music volume";
+inline constexpr const char* kGraphicsQuality = "graphicsQuality";  // 0 low, 1 medium, 2 high
 inline constexpr const char* kRequestRecordPrefix = "quest_";  // + card number 0 to 3
 
 // Keys chosen for the key lists.

@@ -11,6 +11,7 @@
 #include "menu/LangChange.h"
 #include "menu/Option.h"
 #include "menu/StageManager.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/ui/Controls.h"
 
 namespace ds::test {
@@ -158,6 +159,23 @@ TEST(Options, StatisticsAndSwitchesFollowTheStore) {
   EXPECT_FALSE(FeedbackSwitches::shakeState);
   EXPECT_FALSE(FeedbackSwitches::vibrationState);
   EXPECT_EQ(f.e.store.GetInt(keys::kShakeOn), 0);
+}
+
+TEST(Options, TheQualityButtonStepsStoresAndAppliesThePictureQuality) {
+  MenuFixture f;
+  f.e.store.SetInt(keys::kGraphicsQuality, 2);
+  SetRenderQuality(RenderQuality::High);  // as the window's set-up reads the profile
+  f.Start();
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Option"));
+  EXPECT_EQ(f.Text("Canvas/2_Option/Button Quality/Text"), "High");
+  const RenderQuality steps[] = {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High};
+  const char* names[] = {"Low", "Medium", "High"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(f.Tap("Canvas/2_Option/Button Quality"));
+    EXPECT_EQ(GetRenderQuality(), steps[i]);
+    EXPECT_EQ(f.e.store.GetInt(keys::kGraphicsQuality), i);
+    EXPECT_EQ(f.Text("Canvas/2_Option/Button Quality/Text"), names[i]);
+  }
 }
 
 TEST(Options, ToggleCheckReappliesTheFlag) {

@@ -1,15 +1,23 @@
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Setup.h"
+#include "app/setup/Background.h"
 #include "content/art/WarehouseArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "persistence/StoredKeys.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PrefStore.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/input/Input.h"
@@ -18,6 +26,7 @@
 #include "platform/sdk/Share.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyNavigation.h"
+#include "platform/ui/Fonts.h"
 
 namespace ds {
 namespace {
@@ -97,11 +106,20 @@ bool SetupWindow(AppContext& ctx) {
   SetupInput(ctx);
   // Each frame starts by sampling the devices, with or without a window (a script's presses).
   InstallInput(*ctx.engine);
+  // The picture's quality: the profile's choice, or the command line's for this run.
+  SetRenderQuality(QualityFromIndex(Prefs().GetInt(keys::kGraphicsQuality, 1)));
+  if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
   if (o.headless) return true;
 
   // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
   // name, which it takes as the player's choice rather than a fallback.
   if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+  // Behind the window: the sounds and music, the art and the fonts on worker threads while the
+  // window opens and the renderer compiles its shaders; the sound device once there is a window.
+  StartSoundSynthesis();
+  auto art = std::async(std::launch::async, RegisterWarehouseArt);
+  auto fonts = std::async(std::launch::async, [] { ui::FontLibrary::Get().Init(); });  // fontconfig's scan
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
@@ -109,12 +127,16 @@ bool SetupWindow(AppContext& ctx) {
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
+    art.get();
+    fonts.get();
     std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
-  RegisterWarehouseArt();
+  if (AudioWanted(o)) StartAudioOpen();
   auto renderer = std::make_shared<Renderer>();
+  art.get();
+  fonts.get();
   if (!renderer->ok()) {
     std::cerr << "deadstock: the renderer cannot start: " << renderer->error() << "\n";
     ctx.exitCode = 1;
@@ -150,8 +172,17 @@ bool SetupWindow(AppContext& ctx) {
   // a new grid (no catching up). With vsync the swap already waits, so this rarely sleeps.
   using Clock = std::chrono::steady_clock;
   auto slot = std::make_shared<Clock::time_point>(Clock::now());
-  ctx.present = [window, slot] {
+  // Each frame's own time, from the end of the last one's wait to its swap (the run report's
+  // "frame_ms": median and 99th percentile).
+  struct FrameTimes {
+    Clock::time_point start;
+    bool started = false;
+    std::vector<float> ms;
+  };
+  auto times = std::make_shared<FrameTimes>();
+  ctx.present = [window, slot, times] {
     window->Swap();
+    if (times->started) times->ms.push_back(std::chrono::duration<float, std::milli>(Clock::now() - times->start).count());
     const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameCap));
     *slot += budget;
     const auto now = Clock::now();
@@ -159,7 +190,18 @@ bool SetupWindow(AppContext& ctx) {
       std::this_thread::sleep_until(*slot);
     else if (now > *slot + budget)
       *slot = now;
+    times->start = Clock::now();
+    times->started = true;
   };
+  ctx.Report("frame_ms", [times] {
+    std::vector<float> v = times->ms;
+    if (v.empty()) return std::string("null");
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "{\"median\":%.2f,\"p99\":%.2f,\"count\":%zu}", at(0.5), at(0.99), v.size());
+    return std::string(buf);
+  });
   ctx.AtExit([&ctx, &engine, window, renderer, shots, inputListener]() mutable {
     shots->Finish(engine.ActiveScene());
     sdk::SetScreenGrabber({});

@@ -15,6 +15,7 @@
 #include "menu/MenuManager.h"
 #include "menu/MessageWin.h"
 #include "menu/Option.h"
+#include "menu/QualityChoice.h"
 #include "menu/StageManager.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
@@ -199,11 +200,17 @@ void BuildMenuScene(Scene& scene) {
       .minFontSize = 20;
   opt.toggles[1] = &MakeSwitch(b, option, "Toggle Shake", {290, -60}, &option);
   for (int i = 0; i < 4; ++i) {
-    Text& stat = b.Txt(option, "Stat " + std::to_string(i), At({0.5f, 0.5f}, {-40, -128.f - 36.f * i}, {760, 34}), "", "",
+    Text& stat = b.Txt(option, "Stat " + std::to_string(i), At({0.5f, 0.5f}, {-140, -128.f - 36.f * i}, {560, 34}), "", "",
                        24, TextAnchor::MiddleLeft);
     stat.minFontSize = 16;
     opt.optionsTexts[i] = &stat;
   }
+  // The picture's quality, right of the statistics.
+  b.Txt(option, "Label Quality", At({0.5f, 0.5f}, {330, -150}, {200, 40}), "Quality", "화질", 30);
+  QualityChoice& quality = option.Add<QualityChoice>();
+  Node& qualityBtn = b.Btn(option, "Button Quality", At({0.5f, 0.5f}, {330, -210}, {200, 80}), &option, "CycleQuality",
+                           0, "", "", content::kMenuGrey);
+  quality.label = &b.Txt(qualityBtn, "Text", MenuUi::Full(), "Medium", "", 30, TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.1f, 1});
   closeButton(option, "CloseMenu");
   option.Hide();
 

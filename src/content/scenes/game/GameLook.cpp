@@ -349,7 +349,7 @@ void BuildGameLook(Scene& scene) {
   mr.castsShadow = false;
 
   // The ground around the warehouse, below the floor tiles, so the building stands on a lot
-  // rather than in a void.
+  // rather than in a void; drawn last, so the floor hides it before it is shaded.
   Node& lot = scene.CreateNode("Ground Outside");
   lot.localPosition = {0, -0.03f, 0};
   lot.localScale = {90, 1, 90};
@@ -358,6 +358,7 @@ void BuildGameLook(Scene& scene) {
   gm.texture = "ground_outside";
   gm.color = {0.55f, 0.55f, 0.55f, 1};
   gm.castsShadow = false;
+  gm.background = true;
 }
 
 }  // namespace ds
