@@ -1,6 +1,7 @@
 #include "enemies/EnemyBoss.h"
 
 #include "enemies/DropItem.h"
+#include "enemies/Enemy.h"
 #include "enemies/EnemyHooks.h"
 #include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
