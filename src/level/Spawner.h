@@ -47,11 +47,11 @@ class Spawner : public Component {
   // Zombies rise no nearer than this to the soldier (camping spawns come to the nearest tile
   // that far away).
   float minSpawnDistance = 4;
-  // A zombie or boss farther than stuckNear from the soldier that has not moved stuckMove in
-  // stuckSeconds is stuck (off the mesh, wedged, out of reach): it is put back on the mesh on the
-  // tile nearest the soldier that a spawn may use.
+  // A zombie or boss out of striking reach of the soldier (farther than stuckNear) that has not
+  // moved stuckMove in stuckSeconds is stuck (off the mesh, wedged, waiting behind a box he hides
+  // behind): it is put back on the mesh on the tile nearest him that a spawn may use.
   float stuckSeconds = 10;
-  float stuckNear = 3;
+  float stuckNear = 1.2f;
   float stuckMove = 1;
 
   Weak<LivingEntity> playerEntity;
