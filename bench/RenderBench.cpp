@@ -17,7 +17,7 @@
 #include "level/LivingEntity.h"
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Core.h"
 #include "platform/fx/ParticleSystem.h"

@@ -38,6 +38,11 @@ Camera* CameraNamed(Scene& s, const char* name) {
 }
 }  // namespace
 
+Vec3 BodyCentre(const Node& n) {
+  if (auto* c = n.Get<Collider>()) return n.TransformPoint(c->center);
+  return n.Position();
+}
+
 // Seconds a spawned effect stays: its particles' longest life, else one second.
 float EffectLifetime(Node& effect) {
   float longest = 0;
@@ -162,7 +167,7 @@ void Enemy::WalkAnimation(const std::string& mode) {
 void Enemy::OnFixedStep() {
   if (!hasTarget) return;
   if (time().time > nextAttackTime && target) {
-    const Vec3 d = target->Position() - node().Position();
+    const Vec3 d = BodyCentre(*target) - BodyCentre(node());
     const float reach = attackDistanceThreshold + myCollisionRadius + targetCollisionRadius;
     if (glm::dot(d, d) < reach * reach && freezDis) {
       nextAttackTime = static_cast<float>(time().time) + timeBetweenAttack;

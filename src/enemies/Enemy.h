@@ -17,6 +17,10 @@ class NavAgent;
 class Camera;
 class EnemyAnimation;
 
+// The middle of a body: its collider's centre, else its node's position. Strikes measure between
+// middles: the soldier's node stands at his feet, a zombie's at its waist.
+Vec3 BodyCentre(const Node& n);
+
 class Enemy : public LivingEntity, public Spawnable {
  public:
   enum class State : int { Idle = 0, Chasing = 1, Attacking = 2 };

@@ -1,6 +1,7 @@
 #include "enemies/EnemyBoss.h"
 
 #include "enemies/DropItem.h"
+#include "enemies/Enemy.h"
 #include "state/EnemyHooks.h"
 #include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
@@ -111,7 +112,7 @@ Routine EnemyBoss::CrossAnimation() {
 
 void EnemyBoss::OnFixedStep() {
   if (!hasTarget) return;
-  if (Node* t = target.Get()) dist = glm::distance(t->Position(), node().Position());
+  if (Node* t = target.Get()) dist = glm::distance(BodyCentre(*t), BodyCentre(node()));
   if (stateMove && dist < kStrikeReach && !weaponActive && time().time > nextAttackTime) {
     stateMove = false;
     nextAttackTime = static_cast<float>(time().time) + timeBetweenAttack;
@@ -195,7 +196,7 @@ Routine EnemyBoss::UseWeapon() {
         co_await Seconds(1.6);
         if (DropItem* d = changeMaterial.Get()) d->ChangeMat();
         Weak<Node> heal = scene().Spawn(healEffect, node().Position() + Vec3(0, -1, 0), Quat(1, 0, 0, 0));
-        health += 100;
+        health += healAmount;
         co_await Seconds(1);
         SetAgent(true);
         weaponActive = false;

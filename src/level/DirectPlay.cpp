@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
@@ -24,6 +25,9 @@ bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* err
     return false;
   };
   MenuState::viewMode = viewMode;
+  // The menu sets the player's level from the profile before any play; so does a direct play
+  // (a fresh profile starts at level 1, as the menu's first run writes).
+  PlayerState::playerLvStatic = Prefs().GetInt(keys::kPlayerLevel, 1);
   MenuState::requestMode = false;
   MenuState::surivalMode = false;
   if (choice == "survival") {
@@ -73,19 +77,23 @@ LevelReport CurrentLevelReport(Engine& engine) {
     r.alive = sp->liveZombies;
     r.result = sp->result;
     r.playTime = sp->PlayTime();
+    r.relocated = sp->relocatedCount;
   }
   if (Node* p = scene ? scene->FindTagged("Player") : nullptr)
-    if (auto* le = p->GetInChildren<LivingEntity>(true)) r.playerHealth = le->health;
+    if (auto* le = p->GetInChildren<LivingEntity>(true)) {
+      r.playerHealth = le->health;
+      r.playerFullHealth = le->FullHealth();
+    }
   return r;
 }
 
 std::string LevelReportJson(const LevelReport& r) {
-  char buf[256];
+  char buf[320];
   std::snprintf(buf, sizeof buf,
                 "\"mode\":\"%s\",\"result\":\"%s\",\"score\":%d,\"kills\":%d,\"spawned\":%d,\"alive\":%d,"
-                "\"playerHealth\":%.2f,\"coins\":%d,\"playTime\":%.2f",
-                r.mode.c_str(), r.result.c_str(), r.score, r.kills, r.spawned, r.alive, r.playerHealth, r.coins,
-                r.playTime);
+                "\"playerHealth\":%.2f,\"playerFullHealth\":%.2f,\"relocated\":%d,\"coins\":%d,\"playTime\":%.2f",
+                r.mode.c_str(), r.result.c_str(), r.score, r.kills, r.spawned, r.alive, r.playerHealth,
+                r.playerFullHealth, r.relocated, r.coins, r.playTime);
   return buf;
 }
 

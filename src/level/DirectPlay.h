@@ -7,7 +7,8 @@ namespace ds {
 
 class Engine;
 
-// "stage:S:L", "request:N" (card 0 to 3) or "survival"; false with a message for anything else
+// "stage:S:L", "request:N" (card 0 to 3) or "survival"; the player's level comes from the profile.
+// False with a message for anything else
 // or for a missing or broken level file. A request with no stored record gets a stand-in one.
 bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* error);
 
@@ -19,6 +20,8 @@ struct LevelReport {
   int spawned = 0;
   int alive = 0;
   float playerHealth = 0;
+  float playerFullHealth = 0;
+  int relocated = 0;  // stuck zombies put back near the soldier
   int coins = 0;
   double playTime = 0;
 };

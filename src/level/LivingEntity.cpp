@@ -8,13 +8,13 @@
 
 namespace ds {
 
-void LivingEntity::StartUp() {
-  health = startingHealth;
-  if (node().tag == "Player") {
-    const std::string& key = healthBonusKey.empty() ? std::string(keys::kHealthBonusPoints) : healthBonusKey;
-    health = (health + static_cast<float>(PlayerState::playerLvStatic)) +
-             static_cast<float>(Prefs().GetInt(key, 0)) * 0.05f;
-  }
+void LivingEntity::StartUp() { health = FullHealth(); }
+
+float LivingEntity::FullHealth() {
+  if (node().tag != "Player") return startingHealth;
+  const std::string& key = healthBonusKey.empty() ? std::string(keys::kHealthBonusPoints) : healthBonusKey;
+  return (startingHealth + static_cast<float>(PlayerState::playerLvStatic)) +
+         static_cast<float>(Prefs().GetInt(key, 0)) * 0.05f;
 }
 
 void LivingEntity::TakeHit(float damage, Vec3 /*hitPoint*/, Vec3 /*hitDirection*/) { TakeDamage(damage); }

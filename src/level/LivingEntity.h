@@ -25,6 +25,9 @@ class LivingEntity : public Component, public IDamageable {
 
   void OnStart() override { StartUp(); }
   virtual void StartUp();
+  // The health StartUp gives: the starting health, for the player plus the level and the stored
+  // bonus.
+  float FullHealth();
   void TakeHit(float damage, Vec3 hitPoint, Vec3 hitDirection) override;
   void TakeDamage(float damage) override;
   virtual void Die();

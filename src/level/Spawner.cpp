@@ -16,6 +16,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PrefStore.h"
 #include "state/PlayerState.h"
@@ -114,6 +115,10 @@ void Spawner::OnFixedStep() {
     isCamping = glm::length(playerT->Position() - campPositionOld) < campThresholdDistance;
     campPositionOld = playerT->Position();
   }
+  if (now >= nextStuckCheck_) {
+    nextStuckCheck_ = now + 1;
+    CheckStuck();
+  }
   if ((enemiesRemainingToSpawn > 0 || currentWave().inifinte) && now > nextSpawnTimer) {
     if (liveZombies >= maxLiveZombies) return;  // wait for room
     enemiesRemainingToSpawn -= 1;
@@ -124,11 +129,7 @@ void Spawner::OnFixedStep() {
 
 Routine Spawner::SpawnEnemy() {
   const float spawnDelay = 1, tileFalshSpeed = 4;
-  Node* tile = nullptr;
-  if (MapGenerator* m = map.Get()) {
-    tile = m->GetRandomOpenTile();  // the queue moves on even when the camper gets this spawn
-    if (isCamping && playerT) tile = m->GetTileFromPosition(playerT->Position());
-  }
+  Node* tile = SpawnTile();
   const Vec3 tilePos = tile ? tile->Position() : Vec3(0);
   ++liveZombies;  // reserved now, so overlapping runs respect the cap
   co_await EndOfFrame();
@@ -174,6 +175,7 @@ Routine Spawner::SpawnEnemy() {
     });
   }
   if (!counted) --liveZombies;
+  Watch(*zombie);
   if (auto* z = zombie->GetInChildren<Spawnable>(true)) {
     AddDiffcultData(*z);
     Wave& w = currentWave();
@@ -193,6 +195,7 @@ void Spawner::BossApear(int stage) {
   }
   Node* boss = scene().Spawn(stageBoss[idx]);
   ++spawnedCount;
+  Watch(*boss);
   const int level = PlayerState::playerLvStatic;
   health = currentWave().enemyHealth + static_cast<float>(level);
   // The boss's damage builds on the spawner's working damage (the last zombie's), which keeps it.
@@ -220,10 +223,62 @@ double Spawner::PlayTime() const { return (endTime >= 0 ? endTime : Now()) - sta
 void Spawner::ResetPlayerPosition() {
   if (!playerT) return;
   MapGenerator* m = map.Get();
-  Node* tile = m ? m->GetTileFromPosition(Vec3(0)) : nullptr;
+  // The tile under the origin, or the free tile nearest to it when a box stands there.
+  Node* tile = m ? m->GetStartTile() : nullptr;
   const Vec3 p = (tile ? tile->Position() : Vec3(0)) + Vec3(0, 1, 0);
   if (auto* rb = playerT->Get<Rigidbody>()) rb->MovePosition(p);
   else playerT->SetPosition(p);
+}
+
+// A spawn never rises on or next to the soldier: the queue's next tile far enough away, and for a
+// camper the nearest tile far enough away (the spawns still come to him).
+Node* Spawner::SpawnTile() {
+  MapGenerator* m = map.Get();
+  if (!m) return nullptr;
+  if (!playerT) return m->GetRandomOpenTile();
+  const Vec3 at = playerT->Position();
+  Node* tile = m->GetRandomOpenTileAwayFrom(at, minSpawnDistance);  // the queue moves on for a camper too
+  if (isCamping) tile = m->GetNearestOpenTileAwayFrom(at, minSpawnDistance);
+  return tile;
+}
+
+void Spawner::Watch(Node& enemy) {
+  Watched w;
+  w.node = &enemy;
+  w.life = enemy.GetInChildren<LivingEntity>(true);
+  w.mark = enemy.Position();
+  w.since = Now();
+  watched_.push_back(w);
+}
+
+void Spawner::CheckStuck() {
+  const double now = Now();
+  std::erase_if(watched_, [](const Watched& w) { return !w.node || w.node->IsRemoving() || !w.life || w.life->IsDead(); });
+  Node* player = playerT.Get();
+  MapGenerator* m = map.Get();
+  if (!player || !m) return;
+  const Vec3 me = player->Position();
+  auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
+  for (Watched& w : watched_) {
+    Node& n = *w.node;
+    const Vec3 p = n.Position();
+    if (flat(p, me) < stuckNear || flat(p, w.mark) >= stuckMove) {
+      w.mark = p;
+      w.since = now;
+      continue;
+    }
+    if (now - w.since < stuckSeconds) continue;
+    Node* tile = m->GetNearestOpenTileAwayFrom(me, minSpawnDistance);
+    if (!tile) continue;
+    const Vec3 to = tile->Position() + Vec3(0, 1, 0);
+    Log::Info("spawner: ", n.name, " made no way for ", stuckSeconds, " s at (", p.x, ", ", p.z, "); moved to (", to.x,
+              ", ", to.z, ")");
+    NavAgent* agent = n.Get<NavAgent>();
+    if (!(agent && agent->enabled() && agent->Warp(to))) n.SetPosition(to);
+    ++relocatedCount;
+    w.mark = to;
+    w.since = now;
+  }
 }
 
 }  // namespace ds

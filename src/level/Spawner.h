@@ -44,6 +44,15 @@ class Spawner : public Component {
   // At most this many spawned zombies alive at once: past it, spawns wait (the crowd update
   // grows faster than linearly, and survival never stops spawning).
   int maxLiveZombies = 200;
+  // Zombies rise no nearer than this to the soldier (camping spawns come to the nearest tile
+  // that far away).
+  float minSpawnDistance = 4;
+  // A zombie or boss out of striking reach of the soldier (farther than stuckNear) that has not
+  // moved stuckMove in stuckSeconds is stuck (off the mesh, wedged, waiting behind a box he hides
+  // behind): it is put back on the mesh on the tile nearest him that a spawn may use.
+  float stuckSeconds = 10;
+  float stuckNear = 1.2f;
+  float stuckMove = 1;
 
   Weak<LivingEntity> playerEntity;
   Weak<Node> playerT;
@@ -80,6 +89,7 @@ class Spawner : public Component {
 
   int liveZombies = 0;  // spawned and not yet dead
   int spawnedCount = 0; // zombies and bosses placed this level
+  int relocatedCount = 0;  // stuck ones put back near the soldier
 
   Event<int> OnNewWave;
   Event<int> ClearState;
@@ -100,6 +110,8 @@ class Spawner : public Component {
   void OnPlayerDeath();
   void ResetPlayerPosition();
   void BossApear(int stage);
+  // Puts stuck zombies and bosses back near the soldier (run every second).
+  void CheckStuck();
 
   // Difficulty rules.
   void DifficultyHard(bool mode);
@@ -113,8 +125,18 @@ class Spawner : public Component {
   Routine SurivalPlay();
   void SetUpRequest();
   void SetUpStage();
+  void Watch(Node& enemy);
+  Node* SpawnTile();
   int currentWaveIndex_ = -1;
   Wave idle_;
+  struct Watched {
+    Weak<Node> node;
+    Weak<LivingEntity> life;
+    Vec3 mark{0};
+    double since = 0;
+  };
+  std::vector<Watched> watched_;
+  double nextStuckCheck_ = 0;
 };
 
 }  // namespace ds

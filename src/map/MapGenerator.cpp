@@ -250,4 +250,54 @@ Node* MapGenerator::GetRandomOpenTile() {
   return tileMap[c.x][c.y].Get();
 }
 
+namespace {
+float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+}  // namespace
+
+Node* MapGenerator::GetRandomOpenTileAwayFrom(const Vec3& from, float minDistance) {
+  if (shuffledOpenTileCoords.empty()) return nullptr;
+  Coord farthest = shuffledOpenTileCoords.front();
+  float farthestD = -1;
+  for (size_t i = 0; i < shuffledOpenTileCoords.size(); ++i) {
+    const Coord c = shuffledOpenTileCoords.front();
+    shuffledOpenTileCoords.pop_front();
+    shuffledOpenTileCoords.push_back(c);
+    const float d = FlatDistance(CoordToPosition(c.x, c.y), from);
+    if (d >= minDistance) return tileMap[c.x][c.y].Get();
+    if (d > farthestD) {
+      farthestD = d;
+      farthest = c;
+    }
+  }
+  return tileMap[farthest.x][farthest.y].Get();
+}
+
+Node* MapGenerator::GetNearestOpenTileAwayFrom(const Vec3& from, float minDistance) const {
+  if (tileMap.empty() || shuffledOpenTileCoords.empty()) return nullptr;
+  const Coord* nearest = nullptr;
+  const Coord* farthest = nullptr;
+  float nearestD = 0, farthestD = -1;
+  // Sorted by coordinate first, so the choice does not hang on the queue's position.
+  for (const Coord& c : layout.allTileCoords) {
+    if (layout.IsObstacle(c.x, c.y)) continue;
+    const float d = FlatDistance(CoordToPosition(c.x, c.y), from);
+    if (d >= minDistance && (!nearest || d < nearestD)) {
+      nearest = &c;
+      nearestD = d;
+    }
+    if (d > farthestD) {
+      farthest = &c;
+      farthestD = d;
+    }
+  }
+  const Coord* pick = nearest ? nearest : farthest;
+  return pick ? tileMap[pick->x][pick->y].Get() : nullptr;
+}
+
+Node* MapGenerator::GetStartTile() const {
+  if (tileMap.empty() || tileMap[0].empty()) return nullptr;
+  const Coord c = StartTile(layout);
+  return tileMap[c.x][c.y].Get();
+}
+
 }  // namespace ds

@@ -60,6 +60,14 @@ class MapGenerator : public Component {
   Coord GetCoordFromPosition(const Vec3& position) const;
   Coord GetRandomCoord();
   Node* GetRandomOpenTile();
+  // The next tiles of the open queue until one lies at least `minDistance` (flat) from `from`;
+  // after a whole round without one, the farthest of them.
+  Node* GetRandomOpenTileAwayFrom(const Vec3& from, float minDistance);
+  // The open tile nearest to `from` that lies at least `minDistance` (flat) from it; without one,
+  // the farthest open tile.
+  Node* GetNearestOpenTileAwayFrom(const Vec3& from, float minDistance) const;
+  // The soldier's start: the free tile nearest to the one under the world origin.
+  Node* GetStartTile() const;
   int BoxTileTextureNumber();
 
   // The map the current mode asks for (size and seeds filled in), as GenerateMap step 1 makes it.

@@ -1,5 +1,7 @@
 #include "map/MapLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -78,6 +80,31 @@ MapLayout BuildLayout(const Map& map, int heightSeed, int shuffleSeed) {
   ShuffleArray(open, shuffleSeed);
   out.shuffledOpenTileCoords.assign(open.begin(), open.end());
   return out;
+}
+
+Coord OriginTile(Coord size) {
+  const int ix = static_cast<int>(std::nearbyint((size.x - 1) * 0.5f));
+  const int iy = static_cast<int>(std::nearbyint((size.y - 1) * 0.5f));
+  return {std::clamp(ix, 0, std::max(size.x - 1, 0)), std::clamp(iy, 0, std::max(size.y - 1, 0))};
+}
+
+Coord NearestOpenTile(const MapLayout& l, Coord from) {
+  const int w = static_cast<int>(l.obstacle.size());
+  if (w == 0 || l.obstacle[0].empty()) return from;
+  const int d = static_cast<int>(l.obstacle[0].size());
+  if (from.x >= 0 && from.y >= 0 && from.x < w && from.y < d && !l.obstacle[from.x][from.y]) return from;
+  Coord best = from;
+  int bestD2 = -1;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < d; ++y) {
+      if (l.obstacle[x][y]) continue;
+      const int d2 = (x - from.x) * (x - from.x) + (y - from.y) * (y - from.y);
+      if (bestD2 < 0 || d2 < bestD2) {
+        bestD2 = d2;
+        best = {x, y};
+      }
+    }
+  return best;
 }
 
 std::string DescribeLayout(const MapLayout& l) {

@@ -52,6 +52,14 @@ void ShuffleArray(std::vector<Coord>& array, int seed);
 bool MapIsFullyAccessible(const std::vector<std::vector<bool>>& obstacleMap, Coord mapSize, int obstacleCount);
 // Places the obstacles of `map`: heights from `heightSeed`, positions from `shuffleSeed`.
 MapLayout BuildLayout(const Map& map, int heightSeed, int shuffleSeed);
+// The tile under the world origin (halves round to even, so on an even-sized side it is not the
+// centre tile the placement keeps free).
+Coord OriginTile(Coord mapSize);
+// The open tile nearest to `from` (ties go to the lower x, then the lower y); `from` itself when
+// it is open or the map has no open tile.
+Coord NearestOpenTile(const MapLayout& layout, Coord from);
+// Where the soldier starts: the open tile nearest to the origin's tile.
+inline Coord StartTile(const MapLayout& layout) { return NearestOpenTile(layout, OriginTile(layout.size)); }
 // The text form the map tool prints.
 std::string DescribeLayout(const MapLayout& layout);
 

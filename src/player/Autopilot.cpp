@@ -135,11 +135,11 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     campCheckAt_ = time.time + 1.5;
   }
 
-  // A heading that got the soldier nowhere (a pocket between boxes) is out for a second.
+  // A heading that got the soldier nowhere (a pocket between boxes) is out for a while; several
+  // can be out at once, so it cannot swap between two blocked ones in a dead end.
   if (heading_ >= 0 && time.time >= stuckCheckAt_) {
     if (glm::length(Flat(me) - stuckFrom_) < 0.2f) {
-      badHeading_ = heading_;
-      badUntil_ = time.time + 1.0;
+      badUntil_[heading_] = time.time + 2.0;
       heading_ = -1;
     }
     stuckFrom_ = Flat(me);
@@ -168,7 +168,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
       }
       room += 1;
     }
-    if ((room == 0 && !inside) || (i == badHeading_ && time.time < badUntil_)) continue;
+    if ((room == 0 && !inside) || time.time < badUntil_[i]) continue;
     const Vec2 ahead = Flat(me) + dir * 1.5f;
     float threat = 0;
     for (Node* z : scene.FindAllTagged("enemy")) {

@@ -42,8 +42,7 @@ class Autopilot : public EngineSystem {
   double campCheckAt_ = 0;
   Vec2 campFrom_{0};
   Vec2 explore_{0};
-  int badHeading_ = -1;
-  double badUntil_ = 0;
+  double badUntil_[16] = {};  // per heading: it got the soldier nowhere lately
   double stuckCheckAt_ = 0;
   Vec2 stuckFrom_{0};
 };

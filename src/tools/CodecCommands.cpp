@@ -1,4 +1,5 @@
-// deadstock-tool commands on the save codecs and the profile. The configured cipher texts and
+// deadstock-tool commands on the save codecs and the profile (reading it, or writing the progress
+// a player has on reaching a level). The configured cipher texts and
 // digit tables are the defaults; they are never printed.
 #include <filesystem>
 #include <iostream>
@@ -7,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/balance/PlayerProgress.h"
 #include "persistence/CodecSettings.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/ProfileDump.h"
 #include "persistence/Utility.h"
+#include "platform/core/Resources.h"
 #include "platform/device/Config.h"
 #include "platform/device/Paths.h"
 #include "platform/store/SqlitePrefStore.h"
@@ -159,6 +162,51 @@ int Profile(const std::vector<std::string>& in) {
   return 0;
 }
 
+int WriteProgressProfile(const std::vector<std::string>& in) {
+  auto args = Parse("progress", in, {"--stage", "--level", "--data-dir", "--carbine", "--config", "--resources"});
+  if (!args) return 2;
+  auto number = [&](const char* name, int lo, int hi, int& out) {
+    auto it = args->options.find(name);
+    if (it == args->options.end()) return false;
+    try {
+      size_t used = 0;
+      out = std::stoi(it->second, &used);
+      return used == it->second.size() && out >= lo && out <= hi;
+    } catch (...) {
+      return false;
+    }
+  };
+  int stage = 0, level = 0;
+  if (!number("--stage", 1, 4, stage) || !number("--level", 1, 14, level) || !args->positional.empty()) {
+    std::cerr << "deadstock-tool progress: needs --stage 1-4 and --level 1-14\n";
+    return 2;
+  }
+  bool ok = true;
+  const CodecSettings s = Settings(*args, ok);
+  if (!ok) return 1;
+  if (auto r = args->options.find("--resources"); r != args->options.end()) Resources::SetRoot(r->second);
+  PlayerProgress p = ProgressBefore(stage, level);
+  if (args->options.count("--carbine") && !number("--carbine", 1, 99, p.carbineLevel)) {
+    std::cerr << "deadstock-tool progress: --carbine needs a level 1-99\n";
+    return 2;
+  }
+  if (auto dir = args->options.find("--data-dir"); dir != args->options.end()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir->second, ec);
+    SqlitePrefStore::OpenReport report;
+    auto store = SqlitePrefStore::Open(dir->second + "/profile.db", &report);
+    if (!store) {
+      std::cerr << "deadstock-tool progress: " << report.error << "\n";
+      return 1;
+    }
+    CipherKeys::pKey = s.passwordText;
+    CipherKeys::vKey = s.ivText;
+    WriteProgress(*store, p);
+  }
+  std::cout << DescribeProgress(p) << "\n";
+  return 0;
+}
+
 const bool g_registered =
     Register({"encda", "encda [--key-text K --iv-text V] [--config FILE] -- TEXT   the stored form of TEXT",
               [](const std::vector<std::string>& a) { return Cipher("encda", a, true); }}) &&
@@ -169,7 +217,11 @@ const bool g_registered =
     Register({"hanconv-de", "hanconv-de [--config FILE] -- CODE   the digits of a digit code",
               [](const std::vector<std::string>& a) { return Digits("hanconv-de", a, false); }}) &&
     Register({"profile", "profile [--data-dir DIR] [--config FILE]   the stored values: name, key, kind, value",
-              [](const std::vector<std::string>& a) { return Profile(a); }});
+              [](const std::vector<std::string>& a) { return Profile(a); }}) &&
+    Register({"progress",
+              "progress --stage S --level L [--data-dir DIR] [--carbine N] [--config FILE] [--resources DIR]   "
+              "what a player has on reaching that level; with --data-dir, written into that profile",
+              WriteProgressProfile});
 
 }  // namespace
 }  // namespace ds::tool

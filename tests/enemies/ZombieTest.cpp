@@ -125,6 +125,20 @@ TEST_F(Zombie, ChasesAroundABoxAndStrikesOncePerSecond) {
   EXPECT_GE(playerHealth->health, 94);
 }
 
+// The soldier's node stands at his feet and his capsule is raised above it, while a zombie's node
+// is its middle: the strike measures between the bodies, so one a step away bites (as zombies
+// crowding round him stand).
+TEST_F(Zombie, StrikesASoldierWhoseNodeStandsAtHisFeet) {
+  Start({0, 0, 0});
+  auto* capsule = player->Get<CapsuleCollider>();
+  capsule->radius = 0.4f;
+  capsule->center = {0, 1, 0};
+  Enemy* e = SpawnZombie({1.1f, 1.1f, 0}, 10, 0);  // it cannot walk closer
+  t.Seconds(3);
+  EXPECT_NEAR(glm::length(Vec2(e->node().Position().x, e->node().Position().z)), 1.1f, 0.05f);
+  EXPECT_LT(playerHealth->health, 100);
+}
+
 TEST_F(Zombie, ThePlayersDeathSendsEveryZombieIdle) {
   Start({4, 1, 0});
   Enemy* e = SpawnZombie({0, 1, 0});

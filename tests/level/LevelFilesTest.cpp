@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "map/MapGenerator.h"
+#include "map/MapLayout.h"
 #include "persistence/LevelFiles.h"
 #include "state/MenuState.h"
 #include "support/TestEngine.h"
@@ -27,6 +29,30 @@ TEST(LevelFiles, AllFiftySixAreValidAndHarden) {
   EXPECT_EQ(MenuState::stageData, "2:" + f.fields[0] + ":" + f.fields[4] + ":" + std::to_string(f.zombieCount) + ":" +
                                       std::to_string(f.width) + ":" + std::to_string(f.depth) + ":" +
                                       std::to_string(f.seedBase));
+}
+
+// The soldier is put on the tile under the origin, which on an even-sized side is not the centre
+// the obstacles keep clear of: where a box stands there he starts on the nearest free tile.
+TEST(LevelFiles, TheSoldierStartsOnAFreeTileOfEveryLevelAtEveryPrestige) {
+  test::TestEngine t;
+  int boxedOrigins = 0;
+  for (int s = 1; s <= kStageCount; ++s)
+    for (int l = 1; l <= kLevelsPerStage; ++l) {
+      const LevelFileResult r = ReadLevelFile(s, l);
+      ASSERT_TRUE(r.file) << r.error;
+      for (int prestige = 0; prestige <= 3; ++prestige) {
+        const Map map = MapGenerator::MapForStage(StageDataFor(s, *r.file), prestige, Map{});
+        const MapLayout layout = BuildLayout(map, map.seed, map.seed);
+        const Coord origin = OriginTile(map.mapSize), start = StartTile(layout);
+        const std::string where = LevelPath(s, l) + " prestige " + std::to_string(prestige);
+        EXPECT_FALSE(layout.IsObstacle(start.x, start.y)) << where;
+        if (layout.IsObstacle(origin.x, origin.y)) ++boxedOrigins;
+        else EXPECT_EQ(start, origin) << where;
+      }
+    }
+  std::printf("%d of %d level and prestige pairs have a box on the origin's tile\n", boxedOrigins,
+              kStageCount * kLevelsPerStage * 4);
+  EXPECT_GT(boxedOrigins, 0) << "no level has a box on the origin's tile: the case goes untested";
 }
 
 TEST(LevelFiles, BrokenOrMissingFilesNameTheirPath) {

@@ -72,7 +72,7 @@ TEST(Spawner, LastLevelOfAStageEndsWithBosses) {
   }
 }
 
-TEST(Spawner, CampingPlayerGetsTheNextSpawnsOnHisOwnTile) {
+TEST(Spawner, SpawnsKeepTheirDistanceAndACamperGetsThemAtTheNearestTileThatFar) {
   test::Level lv;
   MenuState::stageSelect = 1;
   MenuState::selectLv = 0;
@@ -81,26 +81,39 @@ TEST(Spawner, CampingPlayerGetsTheNextSpawnsOnHisOwnTile) {
   ProbeSpawner probe;
   probe.Install(*lv.spawner);
   lv.t.Frames(1);
+  const float keep = lv.spawner->minSpawnDistance;
+  auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
   const Vec3 home = lv.player->Position();
-  // Keep walking for 5 s: no camping, spawns land on open tiles away from the player.
+  // Keep walking for 5 s: no camping, and no spawn rises near where the player was when its
+  // marker went down, a second before the zombie.
+  std::vector<Vec3> trail;
+  std::vector<int> madeAt;
   for (int i = 0; i < 300; ++i) {
     lv.player->SetPosition(home + Vec3(-4 + i * (8.f / 300), 0, 0));
+    trail.push_back(lv.player->Position());
     lv.t.Frames(1);
+    while (madeAt.size() < probe.where.size()) madeAt.push_back(i);
   }
   EXPECT_FALSE(lv.spawner->isCamping);
   const size_t moving = probe.where.size();
   ASSERT_GE(moving, 2u);
-  // Then stand still: after the next check the spawns come at the player's tile.
+  for (size_t k = 0; k < moving; ++k) {
+    const int chosen = madeAt[k] - 61;  // the routine's first frame: one second of frames earlier
+    ASSERT_GE(chosen, 0);
+    EXPECT_GE(flat(trail[static_cast<size_t>(chosen)], probe.where[k]), keep - 0.1f) << "spawn " << k;
+  }
+  // Then stand still: after the next check every spawn comes to the one tile nearest the player
+  // that is far enough away.
   lv.player->SetPosition(home);
   lv.t.Seconds(5);
   EXPECT_TRUE(lv.spawner->isCamping);
   const size_t before = probe.where.size();
   lv.t.Seconds(4);
-  ASSERT_GT(probe.where.size(), before);
-  for (size_t i = before; i < probe.where.size(); ++i) {
-    EXPECT_NEAR(probe.where[i].x, home.x, 1e-4f);
-    EXPECT_NEAR(probe.where[i].z, home.z, 1e-4f);
-  }
+  ASSERT_GT(probe.where.size(), before + 1);
+  const Vec3 first = probe.where[before];
+  EXPECT_GE(flat(first, home), keep);
+  EXPECT_LT(flat(first, home), keep + 1.5f);
+  for (size_t i = before; i < probe.where.size(); ++i) EXPECT_NEAR(flat(probe.where[i], first), 0, 1e-4f);
 }
 
 TEST(Spawner, PlayerDeathStopsSpawningAndRequestClearMarksTheCard) {

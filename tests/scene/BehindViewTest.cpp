@@ -82,8 +82,9 @@ TEST(BehindView, AZombieBetweenCameraAndSoldierFadesWithoutMovingTheCamera) {
   EXPECT_FALSE(fade->IsFaded(*beside));
   EXPECT_EQ(Drawn(*beside), besideBuilt);
 
-  // Out of the way, it comes back as it was.
-  inTheWay->SetPosition(s + side * 2.f + Vec3(0, 1, 0));
+  // Gone from the view (the crowd keeps a zombie where its agent is, so it is hidden rather than
+  // moved), it comes back as it was.
+  inTheWay->Hide();
   t.Seconds(1);
   EXPECT_FALSE(fade->IsFaded(*inTheWay));
   EXPECT_EQ(Drawn(*inTheWay), asBuilt);

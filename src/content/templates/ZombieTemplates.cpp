@@ -288,6 +288,8 @@ void BuildBoss(Node& root, Engine& engine, int number) {
   b.animationClip = {"walk", "strike", "skill", "die"};
   b.effects = {engine.templates().Get(kHealthBar), engine.templates().Get(kBossArrival)};
   b.healEffect = engine.templates().Get(kHeal);
+  // Less than the weakest gun takes off it between two casts, so the healer can always be beaten.
+  b.healAmount = 30;
   if (number == 2) {
     b.weapons[0] = &BuildThrownWeapon(s, root);
     Node& ring = s.CreateNode("ShockRing", &root);
