@@ -90,6 +90,7 @@ bool SetupWindow(AppContext& ctx) {
   if (!window) {
     art.get();
     fonts.get();
+    AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
     std::cerr << "deadstock: " << error << " (run with --headless, or set SDL_VIDEODRIVER=offscreen)\n";
     ctx.exitCode = 2;
     return false;
