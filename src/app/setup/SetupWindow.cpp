@@ -129,7 +129,9 @@ bool SetupWindow(AppContext& ctx) {
   if (!window) {
     art.get();
     fonts.get();
-    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
+    AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
+    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)
+";
     ctx.exitCode = 2;
     return false;
   }
