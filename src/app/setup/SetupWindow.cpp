@@ -130,8 +130,7 @@ bool SetupWindow(AppContext& ctx) {
     art.get();
     fonts.get();
     AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
-    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)
-";
+    std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
