@@ -7,18 +7,13 @@
 #include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/SyntheticEvents.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 
 namespace ds {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 // The button, switch or slider on this node or the nearest one above it (the pads' raw pointer
 // targets are not controls to press).

@@ -8,16 +8,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Canvas.h"
 
 namespace ds {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 std::vector<std::string> Words(const std::string& s) {
   std::istringstream in(s);

@@ -42,4 +42,10 @@ std::string FormatThousands(long long value) {
   return negative ? "-" + out : out;
 }
 
+std::string Trim(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+}
+
 }  // namespace ds

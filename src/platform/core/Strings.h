@@ -15,6 +15,9 @@ std::vector<std::string> SplitFields(const std::string& text, char separator);
 bool ParseInt(std::string_view text, int& out);
 // The same, with `fallback` for anything ParseInt refuses.
 int ParseIntOr(std::string_view text, int fallback);
+// Without the spaces, tabs and line ends at either end.
+std::string Trim(const std::string& text);
+
 // "{0:n0}": thousands separated by commas ("-1,234,567").
 std::string FormatThousands(long long value);
 

@@ -76,9 +76,9 @@ std::atomic<bool> g_diskFull{false};
 
 FaultPlan ReadFaultPlan() {
   FaultPlan plan;
-  const char* spec = std::getenv("DEADSTOCK_STORE_FAULT");
-  if (!spec || !*spec) return plan;
-  const std::string text = spec;
+  const char* setting = std::getenv("DEADSTOCK_STORE_FAULT");
+  if (!setting || !*setting) return plan;
+  const std::string text = setting;
   const auto colon = text.find(':');
   const std::string kind = text.substr(0, colon);
   const int at = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
