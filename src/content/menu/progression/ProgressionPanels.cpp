@@ -268,7 +268,7 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   b.Btn(shopPanel, "Button Next", At({0.5f, 0.5f}, {182, 42}, {64, 110}), sp, "ShowItemArrow", 1, ">", "", content::kMenuGrey, 44);
   b.Btn(shopPanel, "Button Buy", At({1, 0}, {-214, 24}, {180, 88}, {1, 0}), sp, "BuyItem", 0, "Buy", "구매");
   b.Btn(shopPanel, "Button Upgrade", At({1, 0}, {-24, 24}, {180, 88}, {1, 0}), sp, "Upgrade", 0, "Upgrade", "강화");
-  b.Btn(shopPanel, "Button Use", At({0.5f, 0}, {0, 24}, {200, 88}, {0.5f, 0}), sp, "UseMountItem", 0, "Use", "장착",
+  b.Btn(shopPanel, "Button Use", At({0.5f, 0}, {0, 40}, {200, 88}, {0.5f, 0}), sp, "UseMountItem", 0, "Use", "장착",
         content::kMenuGrey);
   b.Btn(shopPanel, "Button Help", At({0.5f, 1}, {-250, -18}, {64, 64}, {0.5f, 1}), sp, "HelpWin", 0, "?", "", content::kMenuGrey, 40);
 
