@@ -356,8 +356,7 @@ Routine ItemManager::Select3DShow(int board) {
 }
 
 Routine ItemManager::CastItems(std::string mode, int num) {
-  co_await Seconds(0.1);
-  Lang();
+  // The count is written at once, inside the purchase's store group; only the shown number waits.
   const bool doubled = itemMount[8] == 1;  // the bag doubles every consumable purchase
   if (num == 4 || num == 5 || num == 6) {
     const std::string& key = MenuKey(static_cast<size_t>(num + 2));
@@ -367,14 +366,17 @@ Routine ItemManager::CastItems(std::string mode, int num) {
       strgNum = SatAdd(strgNum, add);
       Prefs().SetInt(key, strgNum);
     }
-    if (Text* t = getNumber.Get()) t->text = std::to_string(strgNum);
-    if (Node* n = getItemIcon.Get()) n->Show();
   } else if (num == 18) {
     strgNum = Prefs().GetInt(MenuKey(9), 0);
     if (mode.empty()) Prefs().SetInt(MenuKey(9), SatAdd(strgNum, doubled ? 7200 : 3600));
-    if (Text* t = getNumber.Get()) t->text = "";
-  } else {
-    if (Text* t = getNumber.Get()) t->text = "";
+  }
+  co_await Seconds(0.1);
+  Lang();
+  if (num == 4 || num == 5 || num == 6) {
+    if (Text* t = getNumber.Get()) t->text = std::to_string(strgNum);
+    if (Node* n = getItemIcon.Get()) n->Show();
+  } else if (Text* t = getNumber.Get()) {
+    t->text = "";
   }
 }
 
@@ -422,8 +424,11 @@ void ItemManager::BuyItemOK(const std::string& mode) {
       cancelled = true;
     } else if (upgradeMode == 0) {
       if (!owned) {
+        // The coins and what they bought reach the disk together: a kill between the two writes
+        // would otherwise keep the coins and lose the item.
+        PrefGroup group;
         LinksOf(scene()).MyBox(Money::Coins, -costPublic);
-        Schedule(MenuKey(4), 0.1f);
+        MountItem();
       } else {
         Notify(textLangs[10], 0, 2);
       }
@@ -433,8 +438,9 @@ void ItemManager::BuyItemOK(const std::string& mode) {
       } else if (wpNumber < kWeapons && wpLv[static_cast<size_t>(wpNumber)] >= kMaxLevel) {
         Notify(textLangs[14], 1, 2);
       } else if (wpNumber < kWeapons) {
+        PrefGroup group;
         LinksOf(scene()).MyBox(Money::Coins, -upgCostPublic);
-        Schedule(MenuKey(5), 0.1f);
+        MountItemUpgrade();
       }
     }
   }

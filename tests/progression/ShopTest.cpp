@@ -100,6 +100,28 @@ TEST(ShopBuying, ConsumablesAddToTheirCountsDoubledByTheBag) {
   }
 }
 
+// The coins and what they bought are stored in the same step: nothing waits between them for a
+// kill to fall into.
+TEST(ShopBuying, TheItemIsStoredWithThePaymentNotAfterIt) {
+  struct Case {
+    int board, index;
+    const char* key;  // the count a consumable adds to, or nullptr for an owned item
+  };
+  const Case cases[] = {{0, 1, nullptr}, {1, 0, keys::kGrenadeStock}, {3, 2, keys::kPetEnergy}};
+  for (const Case& c : cases) {
+    ShopFixture f;
+    f.shop->WPLv("itm");
+    f.coins = 100000;
+    f.Select(c.board, c.index);
+    const int before = c.key ? f.t.store.GetInt(c.key, 0) : 0;
+    f.shop->BuyItem();
+    f.shop->BuyItemOK("OK");
+    EXPECT_LT(f.coins, 100000) << c.board << ":" << c.index;
+    if (c.key) EXPECT_GT(f.t.store.GetInt(c.key, 0), before) << c.key;
+    else EXPECT_EQ(f.Stored(keys::kOwnedItems), Flags({0, 1}));
+  }
+}
+
 TEST(ShopBuying, CancellingChargesNothingAndBringsTheModelsBack) {
   ShopFixture f;
   f.shop->HelpWin(3);
