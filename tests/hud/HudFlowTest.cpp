@@ -102,7 +102,7 @@ TEST(Hud, KoreanTextsFollowTheLanguageFlag) {
   f.Start();
   f.spawner.onNewWave.Raise(1);
   EXPECT_EQ(f.Str("Canvas/BannerWindow/NewWaveBanner/Title"), "- 창고침투 -");
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   EXPECT_EQ(f.Str("Canvas/MessageWin/Info"), "일시정지");
 }
 
@@ -159,7 +159,7 @@ TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
   f.Start();
   f.e.Seconds(0.6);
   Canvas* canvas = f.e.scene().Find<Canvas>();
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   f.e.Seconds(0.7);  // stopped now
   ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {1, 0}));
   EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Resume"));  // the first reachable one
@@ -183,13 +183,13 @@ TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
 TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   HudFixture f;
   f.Start();
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   f.e.Seconds(0.3);
-  f.gui->GamePause(2);
+  f.pause->GamePause(2);
   EXPECT_FALSE(f.Shown("Canvas/PauseUI"));
   f.e.Seconds(0.4);
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 0.f);  // the pending stop still lands
-  f.gui->GamePause(2);                                  // what the back key does next
+  f.pause->GamePause(2);                                  // what the back key does next
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 1.f);
 }
 
