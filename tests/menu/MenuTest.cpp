@@ -288,7 +288,7 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_FALSE(quit->IsShown());
   // Two quick presses (closer than the key's half-second repeat) both count.
   f.menu().Play(0);
-  f.menu().OptionMenu();
+  f.panels().OptionMenu();
   f.Back();
   f.Back();
   EXPECT_FALSE(f.Path("Canvas/2_Option")->IsShown());
