@@ -21,7 +21,7 @@ Node* RequireChild(const Node& node, std::string_view path, const char* who) {
 }
 
 void ReportMissingRef(const char* who, const char* what) {
-  seams::RecordLookupFailure(std::string(who) + ": its " + what + " was not set");
+  seams::RecordLookupFailure(std::string(who) + ": no " + what + " set");
 }
 
 }  // namespace ds

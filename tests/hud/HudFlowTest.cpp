@@ -7,6 +7,7 @@
 #include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
+#include "state/Seam.h"
 
 namespace ds {
 namespace {
@@ -356,6 +357,40 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));
+  }
+}
+
+// The pause window, the level end and the item box reach one another through references the
+// build step sets: one left unset is a reported wiring fault, never a quiet no-op.
+TEST(HudParts, AnUnsetReferenceIsReportedWhenUsed) {
+  struct {
+    const char* failure;
+    std::function<void(HudFixture&)> breakAndUse;
+  } cases[] = {
+      {"PauseWindow: no GameUI set",
+       [](HudFixture& f) {
+         f.pause->hud.Reset();
+         f.pause->GamePause(0);
+       }},
+      {"LevelEnd: no item box set",
+       [](HudFixture& f) {
+         f.levelEnd->itemBox.Reset();
+         f.levelEnd->EndScreenBack();
+       }},
+      {"ItemBoxPanel: no message window set",
+       [](HudFixture& f) {
+         f.itemBox->pauseMessage.Reset();
+         f.itemBox->ItemBox(3);
+       }},
+  };
+  for (auto& c : cases) {
+    HudFixture f;
+    f.Start();
+    seams::ResetCounters();
+    const int errors = f.e.engine->ErrorCount();
+    c.breakAndUse(f);
+    EXPECT_EQ(seams::LookupFailures(), std::vector<std::string>{c.failure});
+    EXPECT_EQ(f.e.engine->ErrorCount(), errors + 1) << c.failure;
   }
 }
 
