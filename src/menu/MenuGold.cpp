@@ -1,8 +1,8 @@
 // The menu's gold actions: a request refresh or key charge for 2 gold, the gold from purchases
 // and videos, and the survival play's fee.
 #include "menu/CountChance.h"
-#include "menu/MenuPanels.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "platform/core/Node.h"

@@ -26,13 +26,13 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
-#include "state/Lookup.h"
 #include "platform/core/Strings.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Language.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
+#include "state/Lookup.h"
 #include "state/PlayerState.h"
 
 namespace ds {
