@@ -1,32 +1,30 @@
 #include "hud/GameUI.h"
 
-#include "services/GameServices.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
-#include "state/HudServices.h"
-#include "feedback/Notice.h"
-#include "hud/PauseMessageFace.h"
+#include "hud/HudText.h"
 #include "level/LivingEntity.h"
 #include "persistence/LevelHandover.h"
-#include "state/MenuState.h"
-#include "platform/core/Strings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
-#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/device/Language.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectLayout.h"
+#include "state/HudServices.h"
+#include "state/MenuState.h"
 
 namespace ds {
+
+using hud::SetText;
+using hud::ShowNode;
 
 bool GameUI::playStopState = false;
 namespace {
@@ -55,38 +53,11 @@ constexpr const char* kEnglish[9] = {
     "- Request : Remove all zombies -",
 };
 
-void SetText(const Weak<Text>& t, const std::string& s) {
-  if (Text* p = t.Get()) p->text = s;
-}
-std::string GetText(const Weak<Text>& t) {
-  const Text* p = t.Get();
-  return p ? p->text : std::string();
-}
 void SetColor(const std::vector<Weak<Image>>& images, const Vec4& c) {
   for (auto& w : images)
     if (Image* i = w.Get()) i->color = c;
 }
-void ShowNode(const Weak<Node>& n, bool on) {
-  if (Node* p = n.Get()) p->SetShown(on);
-}
 }  // namespace
-
-ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect) {
-  ItemBoxRoll roll;
-  if (a <= 59) {
-    roll.kind = ItemBoxRoll::Coins;
-    roll.amount = r * (stageSelect / 5 + 1) * 10;
-  } else if (a == 60 || a == 90) {
-    roll.kind = ItemBoxRoll::Nothing;
-  } else if (a >= 91) {
-    roll.kind = ItemBoxRoll::Gold;
-    roll.amount = g;
-  } else {
-    roll.kind = k >= 8 ? ItemBoxRoll::Grenade : (k <= 2 ? ItemBoxRoll::Medical : ItemBoxRoll::Magazine);
-    roll.amount = d;
-  }
-  return roll;
-}
 
 std::string FormatClock(float timeT) {
   // Single precision on purpose: the clock shows what these steps give.
@@ -112,19 +83,9 @@ void GameUI::Lang() {
 }
 
 void GameUI::OnCreate() {
-  RegisterOp("GamePause", [this](const Arg& a) {
-    if (auto* m = std::get_if<int>(&a)) GamePause(*m);
-  });
   RegisterOp("HitDamage", [this] { HitDamage(); });
   RegisterOp("StartNewGame", [this] { StartNewGame(); });
   RegisterOp("ReturnToMainmenu", [this] { ReturnToMainmenu(); });
-  RegisterOp("ItemBox", [this](const Arg& a) {
-    if (auto* m = std::get_if<int>(&a)) ItemBox(*m);
-  });
-  RegisterOp("ItemBoxReward", [this] { ItemBoxReward(); });
-  RegisterOp("DelayStop", [this] { DelayStop(); });
-  RegisterOp("EndScreenBack", [this] { EndScreenBack(); });
-  RegisterOp("StartRewardAd", [] { HudServices::startRewardAd(); });
   if (texts.empty()) texts.assign(9, "");
   // Before the spawner starts: its first wave is announced during its own start-up.
   link_ = FindLevelLink(scene());
@@ -140,9 +101,6 @@ void GameUI::OnStart() {
     playerNode_ = p;
     if (!player) player = p->Get<LivingEntity>();
   }
-  if (LivingEntity* pe = player.Get()) deathSub_ = pe->OnDeath.Subscribe([this] { OnGameOver(); });
-  if (link_.clearState) clearSub_ = link_.clearState->Subscribe([this](int c) { RequestClear(c); });
-  if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
   hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
   padsHidden_ = !Input::TouchActive();
@@ -153,7 +111,6 @@ void GameUI::OnStart() {
   }
 
   playStopState = false;
-  SetText(gameGetCoins, "");
   MenuState::addzhdls = 0;
   MenuState::addrhfem = 0;
 
@@ -172,7 +129,7 @@ void GameUI::OnStart() {
 }
 
 void GameUI::OnFixedStep() {
-  if (!MenuState::surivalMode) SetText(scoreUI, "Score : " + std::to_string(link_.score ? link_.score() : 0));
+  if (!MenuState::surivalMode) SetText(scoreUI, "Score : " + std::to_string(Score()));
   float h = 0;
   if (playerNode_ && player) {
     LivingEntity& pe = *player;
@@ -289,280 +246,43 @@ Routine GameUI::BannerState(bool show, float waitTime) {
   else HudServices::hideBanner();
 }
 
-void GameUI::GamePause(int mode) {
-  Lang();
-  switch (mode) {
-    case 0:
-      HudServices::PlaySound("Menu", "2");
-      ShowNode(pauseUI, true);
-      if (PauseMessageFace* face = pauseMessage.Get()) face->MessageInfo(40, texts[0], 30, texts[1]);
-      Schedule("DelayStop", 0.6f);
-      StartRoutine(BannerState(true, 0.1f));
-      break;
-    case 1:
-      // Quitting from a pause opened over the end screen leaves the level's outcome as it ended.
-      if (!MenuState::surivalMode && !LevelAlreadyEnded("a quit's forfeit")) {
-        MenuState::chanceState = false;
-        MenuState::tempCG = "";
-      }
-      ReturnToMainmenu();
-      break;
-    case 2:
-      HudServices::PlaySound("Menu", "1");
-      node().Send("playContinue");
-      engine().time().timeScale = 1;  // what the touch sampler's playContinue does
-      ShowNode(pauseUI, false);
-      StartRoutine(BannerState(false, 0.1f));
-      break;
-    default:
-      break;
-  }
-}
+void GameUI::BannerAd(bool show, float after) { StartRoutine(BannerState(show, after)); }
 
-void GameUI::DelayStop() { engine().time().timeScale = 0; }
-
-void GameUI::EndScreenBack() {
-  // The back key after the level's end: the item box closes first, then the end screen goes to
-  // the menu as its Menu button does. Before the end screen shows there is nothing to go back from.
-  if (Node* box = itemBoxUI[0].Get(); box && box->IsShown()) {
-    ItemBox(4);
-  } else if (Node* over = gameOverUI.Get(); over && over->IsShown()) {
-    HudServices::PlaySound("Menu", "1");
-    ReturnToMainmenu();
-  }
-}
-
-void GameUI::Unsubscribe() {
-  clearSub_.Reset();
-  stageSub_.Reset();
-  hitSub_.Reset();
-}
-
-void GameUI::ReturnToMainmenu() {
-  if (MenuState::selectLv == 13 && MenuState::stageClear == 1) HudServices::showInterstitial();
-  handover::Save(Prefs());  // what the menu will count, as it stands when the scene is left
-  Unsubscribe();
-  engine().LoadScene("Menu");
-}
-
-void GameUI::StartNewGame() {
-  handover::Save(Prefs());
-  Unsubscribe();
-  engine().LoadScene("Game");
-}
-
-// ---- level end ----
-
-bool GameUI::LevelAlreadyEnded(const char* what) const {
-  // The first end decides the outcome, the reward and the key; a later one (a death after a clear,
-  // a clear after a death) must not rewrite them.
-  if (!playStopState) return false;
-  Log::Info("GameUI: ", what, " after the level had ended is ignored");
-  return true;
-}
-
-void GameUI::ScoreCheck() {
-  PrefStore& prefs = Prefs();
-  const std::string scoreKey = Key(8), timeKey = Key(9);
-  const int score = link_.score ? link_.score() : 0;
-  prefs.SetInt(scoreKey, SatAdd(prefs.GetInt(scoreKey, 0), score));
-  prefs.SetInt(timeKey, SatAdd(prefs.GetInt(timeKey, 0), SatInt(playTime)));
-  // A cleared level reports its score, and the new total may pass a score achievement.
-  GameServices::AddScore(score);
-  GameServices::CheckScoreAchievements(prefs.GetInt(scoreKey, 0));
-}
-
-void GameUI::GameTitleChange(int modeNum) {
-  if (Image* img = gameTitle.Get())
-    if (modeNum >= 0 && modeNum < 4) img->sprite = gameTitleSprite[static_cast<size_t>(modeNum)];
-}
-
-// Each end stores its totals and the hand-over to the menu as one group: all of it or none.
-void GameUI::StageClear(int) {
-  if (LevelAlreadyEnded("a stage clear")) return;
-  PrefGroup result;
-  playStopState = true;
-  MenuState::chanceState = true;
-  SetText(gameOverScoreUI, GetText(scoreUI));
-  ShowNode(wheelEffect, true);
-  ScoreCheck();
-  GameTitleChange(0);
-  StartRoutine(FadeWait(1));
-
-  const int a = Prefs().GetInt(Key(5) + std::to_string(MenuState::stageSelect), 0);
-  if (MenuState::selectLv == a - 1) MenuState::stageClear = 1;
-  if (MenuState::selectLv == 0 && a == 0) MenuState::stageClear = 1;
-
-  if (MenuState::addzhdls <= 0) {
-    SetText(gameGetCoins, "");
-  } else {
-    SetText(gameGetCoins, Key(1) + std::to_string(MenuState::addzhdls));
-    MenuState::tempCG = Key(0) + "1";
-  }
-  if (Random::Range(0, 100) <= 24) StartRoutine(ItemBoxIE(0));
-  StartRoutine(BannerState(true, 0.1f));
-  handover::Save(Prefs());
-}
-
-void GameUI::RequestClear(int) {
-  if (LevelAlreadyEnded("a request clear")) return;
-  PrefGroup result;
-  const std::string record =
-      HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
-  const std::vector<std::string> fields = SplitFields(record, ':');
-  if (fields.size() > 7) {
-    MenuState::tempCG = Key(0) + fields[7];
-  } else {
-    // A missing or broken record has no reward to pay; the clear itself still counts.
-    Log::Error("GameUI: request ", MenuState::requestNowNumber, " has no reward field; nothing is paid");
-    MenuState::tempCG = "";
-  }
-  playStopState = true;
-  MenuState::chanceState = true;
-  SetText(gameOverScoreUI, GetText(scoreUI));
-  ShowNode(wheelEffect, true);
-  ScoreCheck();
-  GameTitleChange(2);
-  StartRoutine(FadeWait(1));
-  SetText(gameGetCoins, MenuState::addzhdls > 0 ? Key(1) + std::to_string(MenuState::addzhdls) : "");
-  const std::string countKey = Key(7);
-  Prefs().SetInt(countKey, SatAdd(Prefs().GetInt(countKey, 0), 1));
-  StartRoutine(BannerState(true, 0.1f));
-  handover::Save(Prefs());
-}
-
-void GameUI::OnGameOver() {
-  if (LevelAlreadyEnded("the soldier's death")) return;
-  PrefGroup result;
-  SetText(gameOverScoreUI, GetText(scoreUI));
-  playStopState = true;
-  StartRoutine(FadeWait(1));
-  if (MenuState::surivalMode) {
-    SetText(gameGetCoins, Key(1) + std::to_string(MenuState::addzhdls));
-    MenuState::tempCG = Key(0) + "1";
-    SurvivalTimeUI(1, playTime);
-    GameServices::AddSurvivalTime(SatInt(playTime));
-  } else {
-    MenuState::tempCG = "";
-    MenuState::addzhdls = 0;
-    SetText(gameGetCoins, "");
-    MenuState::chanceState = false;
-    MenuState::stageClear = 0;
-  }
-  GameTitleChange(MenuState::requestMode ? 3 : 1);
-  handover::Save(Prefs());
-}
-
-Routine GameUI::FadeWait(float waitTime) {
+void GameUI::StopPlayControls() {
   HudServices::setInputState(false);
   // The pad controllers put both knobs back and stop firing.
   HudServices::releasePads(node());
   padsAllowed_ = false;
   for (auto& pad : Joystic) ShowNode(pad, false);
-  co_await Seconds(waitTime);
+}
+
+void GameUI::DimForEndScreen() {
   StartRoutine(Fade({0, 0, 0, 0}, {0, 0, 0, 0.75f}, 1, "on"));
   if (Text* s = scoreUI.Get()) s->node().Hide();
   if (Node* bar = healthBar.Get())
     if (Node* parent = bar->Parent()) parent->Hide();
-  ShowNode(gameOverUI, true);
 }
 
-// ---- hidden item box ----
-
-void GameUI::ItemBox(int mode) { StartRoutine(ItemBoxIE(mode)); }
-
-Routine GameUI::ItemBoxIE(int mode) {
-  Lang();
-  auto sound = [](const char* v) { HudServices::PlaySound("Menu", v); };
-  auto message = [this](const std::string& info) {
-    if (PauseMessageFace* face = pauseMessage.Get()) face->MessageInfo(40, info, 30, "");
-  };
-  if (mode == 0) {
-    co_await Seconds(0.5);
-    ShowNode(itemBoxUI[3], true);
-    if (Node* n = itemBoxUI[3].Get())
-      if (Notice* notice = n->Get<Notice>()) notice->ShowNotice(40, texts[2], 1, 2);
-    sound("2");
-    co_await Seconds(2.2);
-  }
-  switch (mode) {
-    case 0:
-      ShowNode(itemBoxUI[0], true);
-      message(texts[3]);
-      sound("2");
-      break;
-    case 1:
-    case 2:
-      ItemBoxReward();
-      StartRoutine(ItemBoxIE(3));
-      ShowNode(itemBoxUI[1], false);
-      sound("0");
-      break;
-    case 3:
-      ShowNode(itemBoxUI[1], false);
-      ShowNode(itemBoxUI[2], true);
-      message(texts[4]);
-      co_await Seconds(2.2);
-      sound("2");
-      break;
-    case 4:
-      ShowNode(itemBoxUI[0], false);
-      sound("1");
-      break;
-    default:
-      break;
-  }
+bool GameUI::LevelAlreadyEnded(const char* what) {
+  // The first end decides the outcome, the reward and the key; a later one (a death after a clear,
+  // a clear after a death, a quit over the end screen) must not rewrite them.
+  if (!playStopState) return false;
+  Log::Info("GameUI: ", what, " after the level had ended is ignored");
+  return true;
 }
 
-void GameUI::ItemBoxReward() {
-  const int a = Random::Range(0, 100);
-  Lang();
-  // Draw only the numbers the outcome uses, in the order the outcome needs them.
-  int r = 0, g = 0, k = 0, d = 0;
-  if (a <= 59) {
-    r = Random::Range(10, 21);
-  } else if (a >= 91) {
-    g = Random::Range(1, 5);
-  } else if (a != 60 && a != 90) {
-    k = Random::Range(0, 10);
-    d = Random::Range(1, 3);
-  }
-  const ItemBoxRoll roll = DecideItemBox(a, r, g, k, d, MenuState::stageSelect);
-  Notice* notice = nullptr;
-  if (Node* n = itemBoxUI[3].Get()) notice = n->Get<Notice>();
-  auto show = [&](const std::string& line) {
-    ShowNode(itemBoxUI[3], true);
-    if (notice) notice->ShowNotice(40, line, 2, 2);
-  };
-  PrefGroup reward;  // the new reward code or stock, with the hand-over
-  switch (roll.kind) {
-    case ItemBoxRoll::Coins:
-      show("Coin  +" + std::to_string(roll.amount));
-      MenuState::tempCG = Key(0) + std::to_string(roll.amount);
-      break;
-    case ItemBoxRoll::Nothing:
-      break;
-    case ItemBoxRoll::Gold:
-      MenuState::addrhfem = roll.amount;
-      show(texts[6] + std::to_string(roll.amount));
-      MenuState::tempCG = Key(2) + std::to_string(roll.amount);
-      break;
-    case ItemBoxRoll::Grenade:
-    case ItemBoxRoll::Medical:
-    case ItemBoxRoll::Magazine: {
-      const char* name = roll.kind == ItemBoxRoll::Grenade ? "Grenade"
-                         : roll.kind == ItemBoxRoll::Medical ? "Medical Box" : "Magazine";
-      const std::string key = Key(roll.kind == ItemBoxRoll::Grenade ? 10 : roll.kind == ItemBoxRoll::Medical ? 11 : 12);
-      Prefs().SetInt(key, SatAdd(Prefs().GetInt(key, 0), roll.amount));
-      show(texts[5] + std::to_string(roll.amount) + "  " + name);
-      break;
-    }
-  }
-  if (Node* n = itemBoxUI[3].Get())
-    if (Node* pic = n->Find("Image/Image_ItemGet"))
-      if (Image* img = pic->Get<Image>()) img->sprite = itemBoxGetItem[static_cast<size_t>(roll.kind)];
-  handover::Save(Prefs());
-  HudServices::PlaySound("Menu", "4");
+void GameUI::Leave(const char* sceneName) {
+  handover::Save(Prefs());  // what the menu will count, as it stands when the scene is left
+  OnLeaving.Raise();
+  hitSub_.Reset();
+  engine().LoadScene(sceneName);
 }
+
+void GameUI::ReturnToMainmenu() {
+  if (MenuState::selectLv == 13 && MenuState::stageClear == 1) HudServices::showInterstitial();
+  Leave("Menu");
+}
+
+void GameUI::StartNewGame() { Leave("Game"); }
 
 }  // namespace ds

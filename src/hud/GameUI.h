@@ -1,7 +1,8 @@
 #pragma once
-// The Game scene's interface controller, on the node "Canvas": the fade-in, score, health bar and
-// play clock, the wave banner, the hurt flash, the pause window, the three level-end handlers with
-// their rewards and the end screen, and the hidden item box.
+// The Game scene's level interface, on the node "Canvas": the fade-in, score, health bar and play
+// clock, the wave banner, the hurt flash, the banner ad's timing and leaving the level. Beside it
+// on the same node: the pause window (PauseWindow), the level end with its end screen (LevelEnd)
+// and the hidden item box (ItemBoxPanel), which read its texts, keys and clock.
 #include <array>
 #include <optional>
 #include <string>
@@ -19,18 +20,7 @@ namespace ds {
 class Image;
 class LivingEntity;
 class Node;
-class Notice;
-class PauseMessageFace;
 class Text;
-
-// One draw of the hidden item box, decided from its random numbers.
-struct ItemBoxRoll {
-  enum Kind { Nothing = 0, Coins = 1, Gold = 2, Grenade = 3, Magazine = 4, Medical = 5 };
-  Kind kind = Nothing;
-  int amount = 0;  // coins, gold, or items
-};
-// a in [0, 99]; r in [10, 20] (coins), g in [1, 4] (gold), k in [0, 9] (item kind), d in [1, 2] (items).
-ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect);
 
 // "{0:00}:{1:00}:{2:00}" of the hours, minutes and seconds of a time in seconds (single precision).
 std::string FormatClock(float seconds);
@@ -39,52 +29,48 @@ class GameUI : public Component {
  public:
   // Scene references, in declared order.
   Weak<Image> fadePlan;
-  Weak<Node> gameOverUI;
   Weak<Node> newWaveBanner;
   Weak<Text> newWaveTitle;
   Weak<Text> newWaveEnemyCount;
   Weak<Text> scoreUI;
-  Weak<Text> gameOverScoreUI;
-  Weak<Text> gameOverTitle;  // not used
-  Weak<Text> gameGetCoins;
-  Weak<Image> gameTitle;
-  std::array<std::string, 4> gameTitleSprite;  // stage cleared, game over, request cleared, request failed
   Weak<Node> healthObj;
   Weak<Node> healthBar;
   std::vector<Weak<Image>> DamageEffects;
   std::array<Weak<Node>, 2> Joystic;  // move pad, aim pad
   std::vector<std::string> TempText;  // keys and code prefixes, at least 14
   static bool playStopState;
-  Weak<Node> pauseUI;
-  Weak<PauseMessageFace> pauseMessage;  // the pause window's message window
-  std::array<Weak<Node>, 4> itemBoxUI;
-  std::array<std::string, 6> itemBoxGetItem;
   std::array<Weak<Text>, 3> survivalTimeText;
-  Weak<Node> wheelEffect;
   float dx = 0, dy = 0;
   Weak<LivingEntity> player;
   float playTime = 0;
   bool damageState = true;
+  // The pause window's, the item box's and the wave banner's texts, in the language of the last Lang().
   std::vector<std::string> texts;
 
+  // Raised by StartNewGame and ReturnToMainmenu just before the scene goes: the level end lets go
+  // of the spawner's events there.
+  Event<> OnLeaving;
+
   // Operations (also registered by name on the node for buttons and messages).
-  void GamePause(int mode);
   void HitDamage();
   void StartNewGame();
   void ReturnToMainmenu();
-  void ItemBox(int mode);
-  void ItemBoxReward();
-  // The back key once the level has ended ("EndScreenBack"): closes the item box, else leaves
-  // the end screen for the menu.
-  void EndScreenBack();
   void Lang();
   void SurvivalTimeUI(int num, float timeT);
-
-  // Level-end handlers.
-  void StageClear(int clear);
-  void RequestClear(int clr);
-  void OnGameOver();
   void OnNewWave(int waveNumber);
+
+  // TempText[index], or "" and a logged error when the scene gave fewer entries.
+  std::string Key(size_t index) const;
+  const LevelLink& link() const { return link_; }
+  int Score() const { return link_.score ? link_.score() : 0; }
+  // Shows or hides the banner ad after `after` seconds of game time.
+  void BannerAd(bool show, float after);
+  // The level has ended: touch input off, both pads released and put away for good.
+  void StopPlayControls();
+  // The end screen comes up: the scene dims to 75 %, the score and the health bar go.
+  void DimForEndScreen();
+  // The first level end decides the outcome; true (and logged, naming `what`) once it has ended.
+  static bool LevelAlreadyEnded(const char* what);
 
   void OnCreate() override;
   void OnStart() override;
@@ -94,22 +80,15 @@ class GameUI : public Component {
   bool padsAllowed() const { return padsAllowed_; }
 
  private:
-  void DelayStop();
-  void ScoreCheck();
-  void GameTitleChange(int modeNum);
-  void Unsubscribe();
-  std::string Key(size_t index) const;
+  void Leave(const char* scene);
   Routine AnimateNewWaveBanner();
   Routine DamageAni();
   Routine Fade(Vec4 from, Vec4 to, float time, std::string type);
   Routine BannerState(bool show, float time);
-  Routine FadeWait(float waitTime);
-  Routine ItemBoxIE(int mode);
-  bool LevelAlreadyEnded(const char* what) const;
 
   LevelLink link_;
   RoutineHandle bannerRoutine_;
-  Subscription clearSub_, stageSub_, hitSub_, deathSub_;
+  Subscription hitSub_;
   Weak<Node> playerNode_;
   std::optional<float> fullHealth_;
   bool padsAllowed_ = true;

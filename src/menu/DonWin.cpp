@@ -5,6 +5,7 @@
 
 #include "feedback/AudioManager.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Language.h"
@@ -42,7 +43,8 @@ void DonWin::GoldWin() {
   if (goldWin) goldWin->Show();
   if (coinWin) coinWin->Hide();
   AudioManager::Sfx2D("Menu", "0");
-  if (MenuManager* m = MenuManager::instance.Get()) m->DustVisible();
+  if (MenuManager* m = MenuManager::instance.Get())
+    if (MenuPanels* p = m->Panels()) p->DustVisible();
 }
 
 void DonWin::CoinWin() {
@@ -50,7 +52,8 @@ void DonWin::CoinWin() {
   if (coinWin) coinWin->Show();
   if (goldWin) goldWin->Hide();
   AudioManager::Sfx2D("Menu", "0");
-  if (MenuManager* m = MenuManager::instance.Get()) m->DustVisible();
+  if (MenuManager* m = MenuManager::instance.Get())
+    if (MenuPanels* p = m->Panels()) p->DustVisible();
 }
 
 void DonWin::CloseWin() {
@@ -58,7 +61,8 @@ void DonWin::CloseWin() {
   if (coinWin) coinWin->Hide();
   AudioManager::Sfx2D("Menu", "1");
   if (item3D) item3D->Send("ShowItem3D", 1);
-  if (MenuManager* m = MenuManager::instance.Get()) m->DustVisible();
+  if (MenuManager* m = MenuManager::instance.Get())
+    if (MenuPanels* p = m->Panels()) p->DustVisible();
 }
 
 void DonManager::OnCreate() {

@@ -2,6 +2,7 @@
 // and videos, and the survival play's fee.
 #include "menu/CountChance.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "platform/core/Node.h"
@@ -18,18 +19,21 @@ void MenuManager::GUse(int num) {
   MyBox(ehs[1], -2);
   if (!buyState) return;
   ShowNotice(40, texts[4], 1, 2);
-  if (num == 0 && questBoard) questBoard->Send("RequestGenerate");
+  if (num == 0)
+    if (MenuPanels* p = Panels(); p && p->questBoard) p->questBoard->Send("RequestGenerate");
 }
 
 void MenuManager::ChargeKey(int mode) {
   if (mode == 0) {
     if (CountChance::countMin > 6) return;
     MessageWin::messageFrom = 1;
-    if (messageWin) {
-      messageWin->Show();
-      if (MessageWin* w = messageWin->Get<MessageWin>()) w->ChargeKey(0);
+    MenuPanels* p = Panels();
+    if (!p) return;
+    if (p->messageWin) {
+      p->messageWin->Show();
+      if (MessageWin* w = p->messageWin->Get<MessageWin>()) w->ChargeKey(0);
     }
-    DustVisible();
+    p->DustVisible();
   } else if (mode == 1) {
     PrefGroup spend;
     buyState = false;

@@ -8,8 +8,9 @@
 #include <cmath>
 
 #include "feedback/AudioManager.h"
-#include "feedback/Notice.h"
 #include "menu/CountChance.h"
+#include "menu/MenuNotices.h"
+#include "menu/MenuPanels.h"
 #include "menu/Request.h"
 #include "state/MenuState.h"
 #include "menu/MessageWin.h"
@@ -28,10 +29,10 @@
 #include "platform/core/Strings.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Language.h"
-#include "platform/input/Input.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
+#include "state/Lookup.h"
 #include "state/PlayerState.h"
 
 namespace ds {
@@ -123,7 +124,8 @@ bool ParseBalance(const std::string& text, long long& out) {
   return true;
 }
 
-bool MenuManager::Shown(const Weak<Node>& n) { return n && n->IsShown(); }
+MenuPanels* MenuManager::Panels() const { return RequireRef(panels, "MenuManager", "panels"); }
+MenuNotices* MenuManager::Notices() const { return RequireRef(notices, "MenuManager", "notice banner"); }
 
 void MenuManager::OnCreate() {
   MenuState::nowScene = 1;
@@ -137,10 +139,11 @@ void MenuManager::OnCreate() {
       return buyState;
     };
   auto window = [this]() -> MessageWin* {
-    if (!messageWin) return nullptr;
-    messageWin->Show();
-    DustVisible();
-    return messageWin->Get<MessageWin>();
+    MenuPanels* p = Panels();
+    if (!p || !p->messageWin) return nullptr;
+    p->messageWin->Show();
+    p->DustVisible();
+    return p->messageWin->Get<MessageWin>();
   };
   if (!links.messageInfo)
     links.messageInfo = [window](int a, const std::string& info, int b, const std::string& item) {
@@ -155,7 +158,6 @@ void MenuManager::OnCreate() {
       if (MessageWin* w = window()) w->Prestige(0);
     };
   RegisterOp("LoadPocket", [this] { LoadPocket(); });
-  RegisterOp("WaitBack", [this] { backState = true; });
   auto intOp = [this](const char* name, void (MenuManager::*fn)(int)) {
     RegisterOp(name, [this, fn](const Arg& a) {
       const int* m = std::get_if<int>(&a);
@@ -174,12 +176,6 @@ void MenuManager::OnCreate() {
   intOp("ChargeKey", &MenuManager::ChargeKey);
   intOp("GUseOutside", &MenuManager::GUseOutside);
   intOp("SurvivalPlay", &MenuManager::SurvivalPlay);
-  RegisterOp("MainMenu", [this] { MainMenu(); });
-  RegisterOp("CloseMenu", [this] { CloseMenu(); });
-  RegisterOp("OptionMenu", [this] { OptionMenu(); });
-  RegisterOp("QuestBoard", [this] { QuestBoard(); });
-  RegisterOp("Information", [this] { Information(); });
-  RegisterOp("Shop", [this] { Shop(); });
   RegisterOp("PurchaseItem", [this] { PurchaseItem(); });
   floatOp("SetMasterVolume", &MenuManager::SetMasterVolume);
   floatOp("SetMusicVolume", &MenuManager::SetMusicVolume);
@@ -205,13 +201,14 @@ void MenuManager::OnStart() {
   LoadPlayerInfo();
   // The prestige badge's component loads the level; without one the level is still read.
   if (node().Send("PrestigeUI") == 0) MenuState::prestigeLv = Prefs().GetInt(Entry(4));
-  if (MenuState::requestMode) QuestBoard();
-  if (MenuState::stageSelect != 0 && stageSelect) stageSelect->Show();
+  MenuPanels* p = Panels();
+  if (MenuState::requestMode && p) p->QuestBoard();
+  if (MenuState::stageSelect != 0 && p && p->stageSelect) p->stageSelect->Show();
   Node* open = FindNamed(scene(), "Button 3DeyeOpen");
   Node* close = FindNamed(scene(), "Button 3DeyeClose");
   if (open) open->SetShown(MenuState::viewMode != 0);
   if (close) close->SetShown(MenuState::viewMode == 0);
-  DustVisible();
+  if (p) p->DustVisible();
 }
 
 void MenuManager::Lang() {
@@ -229,18 +226,12 @@ int MenuManager::Gold() const {
 }
 
 void MenuManager::ShowNotice(int fontSize, const std::string& text, int image, float time) {
-  if (!notice) return;
-  notice->Show();
-  if (Notice* n = notice->Get<Notice>()) n->ShowNotice(fontSize, text, image, time);
+  if (MenuNotices* n = Notices()) n->ShowNotice(fontSize, text, image, time);
 }
 
 void MenuManager::ShortageNotice(bool gold) {
   const std::string text = Language::korState() ? Entry(gold ? 23 : 24) : Entry(1);
   ShowNotice(40, text, 0, 2);
-}
-
-void MenuManager::ShowItem3D(bool show) {
-  if (item3D) item3D->Send("ShowItem3D", show ? 1 : 0);
 }
 
 void MenuManager::MyBox(const std::string& mode, int data) {
@@ -424,20 +415,21 @@ void MenuManager::Play(int mode) {
     ShowNotice(40, texts[1], 0, 2);
     return;
   }
+  MenuPanels* p = Panels();
   if (mode == 0) {
     MenuState::surivalMode = false;
-    if (stageSelect && !stageSelect->IsShownSelf()) {
-      stageSelect->Show();
-      DustVisible();
+    if (p && p->stageSelect && !p->stageSelect->IsShownSelf()) {
+      p->stageSelect->Show();
+      p->DustVisible();
       return;
     }
   } else if (mode == 1) {
     MenuState::surivalMode = true;
-    if (messageWin) {
-      messageWin->Show();
-      if (MessageWin* w = messageWin->Get<MessageWin>()) w->SurvivalPlay(0);
+    if (p && p->messageWin) {
+      p->messageWin->Show();
+      if (MessageWin* w = p->messageWin->Get<MessageWin>()) w->SurvivalPlay(0);
     }
-    DustVisible();
+    if (p) p->DustVisible();
     return;
   } else if (!MenuState::requestMode || Request::requestShareClear > 3) {
     ShowNotice(40, texts[0], 0, 2);
@@ -477,117 +469,10 @@ Routine MenuManager::TitleHide() {
   }
 }
 
-void MenuManager::MainMenu() {
-  if (mainMenuHolder) mainMenuHolder->Show();
-  if (optionMenuHolder) optionMenuHolder->Hide();
-  MenuState::requestMode = false;
-  for (auto* n : {&questBoard, &information, &shop, &stageSelect})
-    if (*n) (*n)->Hide();
-  MenuState::stageSelect = 0;
-  DustVisible();
-  if (closeInt == 0) SoundPlay("0");
-  closeInt = 0;
-}
-
-void MenuManager::CloseMenu() {
-  MainMenu();
-  closeInt = 1;
-  SoundPlay("1");
-}
-
-void MenuManager::OptionMenu() {
-  if (optionMenuHolder) optionMenuHolder->Show();
-  MenuState::requestMode = false;
-  if (questBoard) questBoard->Hide();
-  SoundPlay("0");
-}
-
-void MenuManager::QuestBoard() {
-  if (questBoard) questBoard->Show();
-  DustVisible();
-  SoundPlay("0");
-}
-
-void MenuManager::Shop() {
-  if (shop) shop->Show();
-  DustVisible();
-  SoundPlay("0");
-}
-
-void MenuManager::Information() {
-  if (information) information->Show();
-  DustVisible();
-}
-
-void MenuManager::DustVisible(bool) {
-  const bool anyOpen = Shown(questBoard) || Shown(quitWin) || Shown(messageWin) || Shown(donWin[0]) ||
-                       Shown(donWin[1]) || Shown(information) || Shown(shop) || Shown(stageSelect);
-  if (dustCamera) dustCamera->SetShown(!anyOpen);
-}
-
-void MenuManager::OnFrame() {
-  // Every press counts (two quick taps close two panels); a held key repeats every 0.5 s.
-  if (Input::BackPressed() || (Input::BackHeld() && backState)) BackKey();
-}
-
-bool MenuManager::CloseBackPanel() {
-  for (BackPanel& p : backPanels) {
-    if (!Shown(p.panel)) continue;
-    Button* close = p.closeButton ? p.closeButton->Get<Button>() : nullptr;
-    if (close) close->Click();
-    else p.panel->Hide();
-    return true;
-  }
-  return false;
-}
-
-void MenuManager::BackKey() {
-  Schedule("WaitBack", 0.5f);
-  SoundPlay("1");
-  bool fallThrough = false;
-  if (Shown(quitWin)) {
-    quitWin->Hide();
-    DustVisible();
-  } else if (Shown(messageWin)) {
-    // Closing a message window is all the key does: it does not go on to ask about quitting.
-    ShowItem3D(true);
-    messageWin->Hide();
-  } else if (Shown(donWin[0]) || Shown(donWin[1])) {
-    (Shown(donWin[0]) ? donWin[0] : donWin[1])->Hide();
-    if (Shown(shop)) ShowItem3D(true);
-  } else if (CloseBackPanel()) {
-  } else if (Shown(questBoard)) {
-    questBoard->Hide();
-  } else if (Shown(optionMenuHolder)) {
-    optionMenuHolder->Hide();
-  } else if (Shown(information)) {
-    information->Hide();
-  } else if (Shown(shop)) {
-    shop->Hide();
-  } else if (Shown(stageSelect)) {
-    stageSelect->Hide();
-  } else {
-    fallThrough = true;
-  }
-  if (fallThrough) {
-    if (Shown(quitWin)) {
-      quitWin->Hide();
-      DustVisible();
-    } else {
-      Quit(0);
-    }
-  }
-  DustVisible();
-  backState = false;
-}
-
 void MenuManager::Quit(int mode) {
   switch (mode) {
     case 0:
-      if (quitWin) quitWin->Show();
-      if (Shown(shop)) ShowItem3D(false);
-      SoundPlay("2");
-      DustVisible();
+      if (MenuPanels* p = Panels()) p->AskQuit();
       break;
     case 1:
       MenuState::requestMode = false;
@@ -598,10 +483,7 @@ void MenuManager::Quit(int mode) {
       engine().Quit();
       break;
     case 2:
-      if (quitWin) quitWin->Hide();
-      if (Shown(shop)) ShowItem3D(true);
-      SoundPlay("1");
-      DustVisible();
+      if (MenuPanels* p = Panels()) p->CancelQuit();
       break;
     default:
       break;

@@ -1,8 +1,9 @@
 #pragma once
 // The Menu scene's controller: the wallet (coins and gold), the starting profile, the level gain
-// from kills, the panels and the back key, starting a play through a fade, quitting, the view
-// mode and the volume sliders. The gold actions (GUse, GUseOutside, ChargeKey, SurvivalPlay) are
-// in MenuGold.cpp. State that crosses scenes lives in MenuState.
+// from kills, starting a play through a fade, quitting, the view mode and the volume sliders. The
+// gold actions (GUse, GUseOutside, ChargeKey, SurvivalPlay) are in MenuGold.cpp. Beside it on its
+// node: the panels (MenuPanels), the notice banner (MenuNotices) and the back key (MenuBackKey).
+// State that crosses scenes lives in MenuState.
 #include <array>
 #include <string>
 #include <utility>
@@ -15,38 +16,27 @@
 namespace ds {
 
 class Image;
+class MenuNotices;
+class MenuPanels;
 class Node;
 class Slider;
 class Text;
 
 class MenuManager : public Component {
  public:
-  // Panels (scene references).
-  Weak<Node> mainMenuHolder, optionMenuHolder, questBoard, information, shop, stageSelect, messageWin, quitWin;
-  std::array<Weak<Node>, 2> donWin;  // [0] gold, [1] coins
-  // Windows the back key closes before the menu's own panels, topmost first, by pressing the
-  // window's own close button (the shop's buy and help windows, the prestige panel).
-  struct BackPanel {
-    Weak<Node> panel;
-    Weak<Node> closeButton;
-  };
-  std::vector<BackPanel> backPanels;
+  // The panels and the notice banner beside it (set by the scene's build step).
+  Weak<MenuPanels> panels;
+  Weak<MenuNotices> notices;
   // The balance texts: the wallet's working copy.
   Weak<Text> zhdls, rhfem;
   std::array<std::string, 2> ehs;  // [0] the coin balance key, [1] the gold balance key (lowercase)
   std::array<Weak<Slider>, 3> volumeSliders;  // master, music, effects
-  Weak<Node> notice;
   Weak<Text> fpqpfTxt, tc;
   std::vector<std::string> tempMenuText;
   std::vector<std::string> prestigeImages;
   Weak<Image> fadePlan, title;
-  Weak<Node> dustCamera;
-  // The nodes that receive the shop's and the request board's messages (may stay empty).
-  Weak<Node> item3D;
 
   bool buyState = false;
-  int closeInt = 1;
-  bool backState = true;
   int zhdlsNumber = 0, rhfemNumber = 0;
   std::array<std::string, 10> texts;
 
@@ -54,7 +44,6 @@ class MenuManager : public Component {
 
   void OnCreate() override;
   void OnStart() override;
-  void OnFrame() override;
 
   void Lang();
   // Wallet: mode ehs[0] coins, ehs[1] gold, anything else only shows and stores both.
@@ -64,23 +53,14 @@ class MenuManager : public Component {
   void Readfpqpf();
 
   void Play(int mode);
+  // 0 asks "Quit the game?", 1 quits, 2 cancels.
   void Quit(int mode);
-  void MainMenu();
-  void CloseMenu();
-  void OptionMenu();
-  void QuestBoard();
-  void Information();
-  void Shop();
   void ViewChange(int mode);
   void SetMasterVolume(float v);
   void SetMusicVolume(float v);
   void SetSfxVolume(float v);
   void SoundPlay(const std::string& num);
   void PurchaseItem() {}
-  void DustVisible(bool state = true);
-  void BackKey();
-  // Closes the first shown window of `backPanels`; false when none is shown.
-  bool CloseBackPanel();
 
   // Gold actions (MenuGold.cpp).
   void GUse(int num);
@@ -88,11 +68,13 @@ class MenuManager : public Component {
   void GUseOutside(int num);
   void SurvivalPlay(int g);
 
-  // The notice panel: shows its node, then the text.
+  // The panels and the notice banner; a missing one is reported (null).
+  MenuPanels* Panels() const;
+  MenuNotices* Notices() const;
+  // The notice banner's text (nothing without a banner, which is reported).
   void ShowNotice(int fontSize, const std::string& text, int image, float time);
   // The shortage notice of a currency (true: gold).
   void ShortageNotice(bool gold);
-  void ShowItem3D(bool show);
 
   // The Game-scene load the fade started (null before).
   bool FadeStarted() const { return fadeStarted_; }
@@ -104,7 +86,6 @@ class MenuManager : public Component {
 
  private:
   std::string Entry(size_t i) const { return i < tempMenuText.size() ? tempMenuText[i] : std::string(); }
-  static bool Shown(const Weak<Node>& n);
   // The first-run marker cannot be read but the profile holds progress: keep a copy, fill in only
   // what is missing.
   void RepairProfile();

@@ -3,6 +3,7 @@
 #include "menu/LangChange.h"
 #include "state/MenuHooks.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
@@ -156,7 +157,8 @@ void MessageWin::MsgSetWindow(int face) {
 
 void MessageWin::CloseWin() {
   node().Hide();
-  if (MenuManager* m = MenuManager::instance.Get()) m->DustVisible();
+  if (MenuManager* m = MenuManager::instance.Get())
+    if (MenuPanels* p = m->Panels()) p->DustVisible();
 }
 
 }  // namespace ds

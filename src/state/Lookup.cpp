@@ -20,4 +20,8 @@ Node* RequireChild(const Node& node, std::string_view path, const char* who) {
   return n;
 }
 
+void ReportMissingRef(const char* who, const char* what) {
+  seams::RecordLookupFailure(std::string(who) + ": no " + what + " set");
+}
+
 }  // namespace ds

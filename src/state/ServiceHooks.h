@@ -19,7 +19,7 @@ struct ServiceHooks {
   Seam<bool(int gold)> gainGold{"services.gainGold"};
   Seam<void()> fullCharge{"services.fullCharge"};            // CountChance.FullCharge
   Seam<void()> regenerateRequests{"services.regenerateRequests"};  // Request.RequestGenerate
-  Seam<void()> itemBoxReward{"services.itemBoxReward"};      // GameUI.ItemBoxReward
+  Seam<void()> itemBoxReward{"services.itemBoxReward"};      // ItemBoxPanel.ItemBoxReward
   // Notice.ShowNotice on the notice node.
   Seam<void(Node& notice, int fontSize, const std::string& text, int image, float seconds)> showNotice{
       "services.showNotice"};

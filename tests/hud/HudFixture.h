@@ -7,6 +7,9 @@
 
 #include "content/scenes/Scenes.h"
 #include "hud/GameUI.h"
+#include "hud/ItemBoxPanel.h"
+#include "hud/LevelEnd.h"
+#include "hud/PauseWindow.h"
 #include "state/HudServices.h"
 #include "hud/LevelLink.h"
 #include "level/LivingEntity.h"
@@ -67,6 +70,9 @@ class HudFixture {
         "Game", 2);
     e.Frames(1);
     gui = e.scene().Find<GameUI>();
+    pause = e.scene().Find<PauseWindow>();
+    levelEnd = e.scene().Find<LevelEnd>();
+    itemBox = e.scene().Find<ItemBoxPanel>();
   }
 
   // Further content built after the HUD (the screen catalogue adds the services and overlays).
@@ -110,6 +116,9 @@ class HudFixture {
   StandInSpawner spawner;
   LivingEntity* player = nullptr;
   GameUI* gui = nullptr;
+  PauseWindow* pause = nullptr;
+  LevelEnd* levelEnd = nullptr;
+  ItemBoxPanel* itemBox = nullptr;
   std::vector<std::string> sounds, banner;
   bool inputState = true;
   int padReleases = 0;

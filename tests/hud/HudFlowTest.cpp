@@ -7,6 +7,7 @@
 #include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
+#include "state/Seam.h"
 
 namespace ds {
 namespace {
@@ -102,7 +103,7 @@ TEST(Hud, KoreanTextsFollowTheLanguageFlag) {
   f.Start();
   f.spawner.onNewWave.Raise(1);
   EXPECT_EQ(f.Str("Canvas/BannerWindow/NewWaveBanner/Title"), "- 창고침투 -");
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   EXPECT_EQ(f.Str("Canvas/MessageWin/Info"), "일시정지");
 }
 
@@ -159,7 +160,7 @@ TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
   f.Start();
   f.e.Seconds(0.6);
   Canvas* canvas = f.e.scene().Find<Canvas>();
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   f.e.Seconds(0.7);  // stopped now
   ASSERT_TRUE(ui::MoveFocus(f.e.scene(), {1, 0}));
   EXPECT_EQ(canvas->focused(), f.At("Canvas/PauseUI/Button Resume"));  // the first reachable one
@@ -183,13 +184,13 @@ TEST(Hud, FocusWalksThePauseWindowAndTheEndScreen) {
 TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   HudFixture f;
   f.Start();
-  f.gui->GamePause(0);
+  f.pause->GamePause(0);
   f.e.Seconds(0.3);
-  f.gui->GamePause(2);
+  f.pause->GamePause(2);
   EXPECT_FALSE(f.Shown("Canvas/PauseUI"));
   f.e.Seconds(0.4);
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 0.f);  // the pending stop still lands
-  f.gui->GamePause(2);                                  // what the back key does next
+  f.pause->GamePause(2);                                  // what the back key does next
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 1.f);
 }
 
@@ -356,6 +357,40 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));
+  }
+}
+
+// The pause window, the level end and the item box reach one another through references the
+// build step sets: one left unset is a reported wiring fault, never a quiet no-op.
+TEST(HudParts, AnUnsetReferenceIsReportedWhenUsed) {
+  struct {
+    const char* failure;
+    std::function<void(HudFixture&)> breakAndUse;
+  } cases[] = {
+      {"PauseWindow: no GameUI set",
+       [](HudFixture& f) {
+         f.pause->hud.Reset();
+         f.pause->GamePause(0);
+       }},
+      {"LevelEnd: no item box set",
+       [](HudFixture& f) {
+         f.levelEnd->itemBox.Reset();
+         f.levelEnd->EndScreenBack();
+       }},
+      {"ItemBoxPanel: no message window set",
+       [](HudFixture& f) {
+         f.itemBox->pauseMessage.Reset();
+         f.itemBox->ItemBox(3);
+       }},
+  };
+  for (auto& c : cases) {
+    HudFixture f;
+    f.Start();
+    seams::ResetCounters();
+    const int errors = f.e.engine->ErrorCount();
+    c.breakAndUse(f);
+    EXPECT_EQ(seams::LookupFailures(), std::vector<std::string>{c.failure});
+    EXPECT_EQ(f.e.engine->ErrorCount(), errors + 1) << c.failure;
   }
 }
 

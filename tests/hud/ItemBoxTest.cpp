@@ -46,7 +46,7 @@ TEST(ItemBox, EveryDrawPaysWhatItShows) {
     MenuState::addrhfem = 0;
     const int g0 = f.e.store.GetInt(keys::kGrenadeStock), m0 = f.e.store.GetInt(keys::kMedicalKitStock),
               z0 = f.e.store.GetInt(keys::kMagazineStock);
-    f.gui->ItemBoxReward();
+    f.itemBox->ItemBoxReward();
     const std::string text = f.Str("Canvas/ItemNotice/Text");
     const int dg = f.e.store.GetInt(keys::kGrenadeStock) - g0, dm = f.e.store.GetInt(keys::kMedicalKitStock) - m0,
               dz = f.e.store.GetInt(keys::kMagazineStock) - z0;
@@ -80,7 +80,7 @@ TEST(ItemBox, EveryDrawPaysWhatItShows) {
 TEST(ItemBox, FoundChosenAgainAndClosed) {
   HudFixture f;
   f.Start();
-  f.gui->ItemBox(0);
+  f.itemBox->ItemBox(0);
   f.e.Seconds(0.6);
   EXPECT_TRUE(f.Shown("Canvas/ItemNotice"));
   EXPECT_EQ(f.Str("Canvas/ItemNotice/Text"), "I found a hidden box!");

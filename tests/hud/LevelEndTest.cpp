@@ -59,7 +59,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
     case End::StageClear: f.spawner.stageClear.Raise(1); break;
     case End::RequestClear: f.spawner.clearState.Raise(1); break;
     case End::Death: f.player->TakeDamage(100); break;
-    case End::Quit: f.gui->GamePause(1); break;
+    case End::Quit: f.pause->GamePause(1); break;
     case End::ClearThenDeath:
       f.spawner.stageClear.Raise(1);
       f.e.Seconds(0.5);
@@ -68,8 +68,8 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
     case End::ClearThenQuit:
       f.spawner.stageClear.Raise(1);
       f.e.Seconds(1.5);
-      f.gui->GamePause(0);  // the back key over the end screen
-      f.gui->GamePause(1);
+      f.pause->GamePause(0);  // the back key over the end screen
+      f.pause->GamePause(1);
       break;
     case End::DeathThenClear:
       f.player->TakeDamage(100);

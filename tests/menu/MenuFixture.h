@@ -8,6 +8,7 @@
 #include "menu/CountChance.h"
 #include "menu/DailyReward.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "state/MenuState.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
@@ -51,6 +52,7 @@ class MenuFixture {
       e.store.SetString(key, HanConvCode::Encode(CurrentCodecSettings().digits, "0"));
   }
   MenuManager& menu() { return *e.scene().Find<MenuManager>(); }
+  MenuPanels& panels() { return *e.scene().Find<MenuPanels>(); }
   Node* Path(const std::string& p) { return e.scene().FindByPath(p); }
   std::string Text(const std::string& p) {
     Node* n = Path(p);

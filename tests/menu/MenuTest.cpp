@@ -8,12 +8,14 @@
 #include "MenuFixture.h"
 #include "level/Spawner.h"
 #include "hud/GameUI.h"
+#include "menu/MenuBackKey.h"
 #include "menu/MessageWin.h"
 #include "state/PlayerState.h"
 #include "menu/Request.h"
 #include "persistence/HanConvCode.h"
 #include "persistence/LevelHandover.h"
 #include "persistence/Utility.h"
+#include "state/Seam.h"
 
 namespace ds::test {
 namespace {
@@ -288,7 +290,7 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_FALSE(quit->IsShown());
   // Two quick presses (closer than the key's half-second repeat) both count.
   f.menu().Play(0);
-  f.menu().OptionMenu();
+  f.panels().OptionMenu();
   f.Back();
   f.Back();
   EXPECT_FALSE(f.Path("Canvas/2_Option")->IsShown());
@@ -308,6 +310,40 @@ TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
   f.e.Frames(15);
   EXPECT_FALSE(quit->IsShown());
   Input::SetBack(false, false);
+}
+
+// The manager, its panels, its notices and the back key reach one another through references the
+// build step sets: one left unset is a reported wiring fault, never a quiet no-op.
+TEST(MenuParts, AnUnsetReferenceIsReportedWhenUsed) {
+  struct {
+    const char* failure;
+    std::function<void(MenuFixture&)> breakAndUse;
+  } cases[] = {
+      {"MenuManager: no panels set",
+       [](MenuFixture& f) {
+         f.menu().panels.Reset();
+         f.menu().Play(0);
+       }},
+      {"MenuManager: no notice banner set",
+       [](MenuFixture& f) {
+         f.menu().notices.Reset();
+         f.menu().ShortageNotice(true);
+       }},
+      {"MenuBackKey: no panels set",
+       [](MenuFixture& f) {
+         f.e.scene().Find<MenuBackKey>()->panels.Reset();
+         f.Back();
+       }},
+  };
+  for (auto& c : cases) {
+    MenuFixture f;
+    f.Start();
+    seams::ResetCounters();
+    const int errors = f.e.engine->ErrorCount();
+    c.breakAndUse(f);
+    EXPECT_EQ(seams::LookupFailures(), std::vector<std::string>{c.failure});
+    EXPECT_EQ(f.e.engine->ErrorCount(), errors + 1) << c.failure;
+  }
 }
 
 TEST(MenuGold, ChargeKeyWithGold) {

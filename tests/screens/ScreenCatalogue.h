@@ -307,7 +307,7 @@ inline std::vector<Screen> HudScreens() {
     return true;
   }));
   out.push_back(hud("hud_pause", [](HudRig& r) {
-    r.gui->GamePause(0);
+    r.pause->GamePause(0);
     r.e.Seconds(0.7);
     return true;
   }));
@@ -327,7 +327,7 @@ inline std::vector<Screen> HudScreens() {
     r.e.Seconds(2);
     r.spawner.stageClear.Raise(1);
     r.e.Seconds(3);
-    r.gui->ItemBox(0);
+    r.itemBox->ItemBox(0);
     r.e.Seconds(3.5);
     return true;
   }));
@@ -341,9 +341,9 @@ inline std::vector<Screen> HudScreens() {
     r.e.Seconds(2);
     r.spawner.stageClear.Raise(1);
     r.e.Seconds(3);
-    r.gui->ItemBox(0);
+    r.itemBox->ItemBox(0);
     r.e.Seconds(3.5);
-    r.gui->ItemBox(1);
+    r.itemBox->ItemBox(1);
     r.e.Seconds(0.5);
     return true;
   }));

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "ProgramFixture.h"
-#include "hud/GameUI.h"
+#include "hud/ItemBoxPanel.h"
+#include "hud/LevelEnd.h"
+#include "hud/PauseWindow.h"
 #include "menu/CountChance.h"
 #include "persistence/StoredKeys.h"
 #include "platform/audio/AudioDevice.h"
@@ -74,8 +76,7 @@ TEST(ServicesScene, BothScenesCarryTheServicesWithEverySeamConnected) {
   ASSERT_TRUE(p.Press("Canvas/Button Pause"));
   p.Seconds(0.3);
   EXPECT_TRUE(p.Shown(kOverlays + "Banner"));
-  GameUI* ui = p.scene().Find<GameUI>();
-  ui->GamePause(2);
+  p.scene().Find<PauseWindow>()->GamePause(2);
   p.Seconds(0.3);
   EXPECT_FALSE(p.Shown(kOverlays + "Banner"));
   HudServices::showInterstitial();  // what the HUD calls after a stage's boss level
@@ -157,7 +158,7 @@ TEST(ServicesScene, TheItemBoxVideoOpensAnotherBox) {
     return n;
   };
   // The end screen's hidden box: one box picked, then the offer of another by a video.
-  p.scene().Find<GameUI>()->ItemBox(0);
+  p.scene().Find<ItemBoxPanel>()->ItemBox(0);
   p.Seconds(3);
   ASSERT_TRUE(p.Press("Canvas/ItemBox/Boxes/Box 1"));
   EXPECT_EQ(rewards(), 1);
@@ -166,7 +167,7 @@ TEST(ServicesScene, TheItemBoxVideoOpensAnotherBox) {
   WatchVideo(p);
   EXPECT_EQ(rewards(), 2) << "the video paid a second box";
   // The end screen's share (headless: there is no picture, and the notice says so).
-  p.scene().Find<GameUI>()->gameOverUI->Show();
+  p.scene().Find<LevelEnd>()->gameOverUI->Show();
   ASSERT_TRUE(p.Press("Canvas/ItemBox/Button Close"));
   p.Frames(2);
   ASSERT_TRUE(p.Press("Canvas/GameOverUI/Button Share"));

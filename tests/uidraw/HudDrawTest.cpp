@@ -45,13 +45,13 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
     const Vec4 red = at(play, bar);
     EXPECT_GT(red.r, 150.f);
     EXPECT_LT(red.g, 90.f);
-    f.gui->GamePause(0);
+    f.pause->GamePause(0);
     f.e.Seconds(0.7);  // the game stops 0.6 s after the window opens
     ui::MoveFocus(f.e.scene(), {1, 0});  // as the arrow keys would
     draw("pause");
-    f.gui->GamePause(2);
+    f.pause->GamePause(2);
     f.spawner.stageClear.Raise(1);
-    f.gui->ItemBox(0);
+    f.itemBox->ItemBox(0);
     f.e.Seconds(3);
     auto end = draw("end");
     // Dimmed to a quarter where nothing of the end screen is.

@@ -54,7 +54,7 @@ TEST(ShopLook, ThePreviewShowsTheItemInThePanelsMiddle) {
   // The menu behind the panel steps aside while the shop is open, and comes back after.
   EXPECT_FALSE(f.Path("Canvas/1_Main")->IsShownSelf());
   EXPECT_FALSE(f.Path("Canvas/Background")->IsShownSelf());
-  f.menu().CloseMenu();
+  f.panels().CloseMenu();
   f.e.Frames(1);
   EXPECT_TRUE(f.Path("Canvas/1_Main")->IsShownSelf());
   EXPECT_TRUE(f.Path("Canvas/Background")->IsShownSelf());

@@ -10,6 +10,7 @@
 #include "feedback/Notice.h"
 #include "feedback/Vibration.h"
 #include "hud/GameUI.h"
+#include "hud/ItemBoxPanel.h"
 #include "level/Spawnable.h"
 #include "level/Spawner.h"
 #include "menu/CountChance.h"
@@ -204,7 +205,7 @@ void ConnectGameParts(const Options& options) {
     if (Request* r = InActiveScene<Request>("new requests")) r->RequestGenerate();
   };
   services.itemBoxReward = [] {
-    if (GameUI* g = InActiveScene<GameUI>("the item box's reward")) g->ItemBoxReward();
+    if (ItemBoxPanel* box = InActiveScene<ItemBoxPanel>("the item box's reward")) box->ItemBoxReward();
   };
   services.showNotice = [](Node& notice, int fontSize, const std::string& text, int image, float seconds) {
     if (Notice* n = notice.Get<Notice>()) n->ShowNotice(fontSize, text, image, seconds);

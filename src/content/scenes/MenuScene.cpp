@@ -7,12 +7,14 @@
 #include "content/menu/MenuContent.h"
 #include "content/menu/MenuUi.h"
 #include "content/scenes/Scenes.h"
-#include "hud/GameUI.h"
 #include "feedback/Notice.h"
 #include "menu/CountChance.h"
 #include "menu/DonWin.h"
 #include "menu/LangChange.h"
+#include "menu/MenuBackKey.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuNotices.h"
+#include "menu/MenuPanels.h"
 #include "menu/MessageWin.h"
 #include "menu/Option.h"
 #include "menu/QualityChoice.h"
@@ -20,6 +22,7 @@
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/UiAnimator.h"
 
 namespace ds {
@@ -92,8 +95,16 @@ void BuildMenuScene(Scene& scene) {
   MenuManager& m = managerNode.Add<MenuManager>();
   m.tempMenuText = content::MenuTempText();
   m.ehs = {keys::kCoinBalance, keys::kGoldBalance};
-  m.dustCamera = &dust;
-  m.item3D = &item3D;
+  // Beside the manager, so the buttons' messages to "MenuManager" reach them: the panels, the
+  // notice banner and the back key.
+  MenuPanels& panels = managerNode.Add<MenuPanels>();
+  MenuNotices& notices = managerNode.Add<MenuNotices>();
+  MenuBackKey& backKey = managerNode.Add<MenuBackKey>();
+  m.panels = &panels;
+  m.notices = &notices;
+  backKey.panels = &panels;
+  panels.dustCamera = &dust;
+  panels.item3D = &item3D;
   Node* mn = &managerNode;
 
   Node& canvas = ui::MakeCanvas(scene, "Canvas");
@@ -149,7 +160,7 @@ void BuildMenuScene(Scene& scene) {
 
   // The main menu.
   Node& main = MakeFill(scene, canvas, "1_Main");
-  m.mainMenuHolder = &main;
+  panels.mainMenuHolder = &main;
   b.Btn(main, "Button Play", At({0.5f, 0.5f}, {0, 40}, {360, 100}), mn, "Play", 0, "Stage", "스테이지", content::kMenuAccent, 40);
   b.Btn(main, "Button Survival", At({0.5f, 0.5f}, {-200, -90}, {300, 90}), mn, "Play", 1, "Survival", "서바이벌");
   Node& quest = b.Btn(main, "Button Quest", At({0.5f, 0.5f}, {200, -90}, {300, 90}), mn, "QuestBoard", 0, "Requests", "의뢰 게시판");
@@ -179,7 +190,7 @@ void BuildMenuScene(Scene& scene) {
 
   // The option panel: three volume rows, the two effect switches, four lines of statistics.
   Node& option = b.Panel(canvas, "2_Option", At({0.5f, 0.5f}, {0, -42}, {940, 580}));
-  m.optionMenuHolder = &option;
+  panels.optionMenuHolder = &option;
   Option& opt = option.Add<Option>();
   opt.statKeys = {keys::kPrestigeLevel, keys::kRequestPlayCount, keys::kKillTotal, keys::kPlayTimeTotal};
   header(option, "Options", "설정");
@@ -217,7 +228,7 @@ void BuildMenuScene(Scene& scene) {
   // The stage panel: four stage tabs, fourteen level buttons, the hint and play. The two markers
   // are drawn behind what they mark, as a frame around it.
   Node& play = b.Panel(canvas, "3_Main_Play", panelRect);
-  m.stageSelect = &play;
+  panels.stageSelect = &play;
   Node& stageMarker = MakeRect(scene, play, "StageGuidLine", At({0.5f, 1}, {0, -70}, {236, 96}));
   b.Img(stageMarker, art::kRoundSmall, content::kMenuAccent);
   Node& levelMarker = MakeRect(scene, play, "LevelGuidLine", At({0.5f, 0.5f}, {0, 0}, {130, 130}));
@@ -257,7 +268,7 @@ void BuildMenuScene(Scene& scene) {
 
   // The request board and the shop: panels the progression folder fills.
   Node& board = b.Panel(canvas, "4_QuestBoard", panelRect);
-  m.questBoard = &board;
+  panels.questBoard = &board;
   header(board, "Request Board", "의뢰 게시판");
   b.Btn(board, "Button Refresh", At({0, 0}, {24, 24}, {320, 88}, {0, 0}), mn, "GUse", 0, "New requests (-2 gold)",
         "새 의뢰 (-2 골드)", content::kMenuGrey, 26);
@@ -266,14 +277,14 @@ void BuildMenuScene(Scene& scene) {
   board.Hide();
   // The shop keeps the panel's whole width; its 3D preview shows through a window in the middle.
   Node& shop = b.Panel(canvas, "5_Shop", At({0.5f, 0.5f}, {0, -42}, {1240, 600}));
-  m.shop = &shop;
+  panels.shop = &shop;
   header(shop, "Shop", "상점");
   closeButton(shop, "CloseMenu");
   shop.Hide();
 
   // Information.
   Node& info = b.Panel(canvas, "6_Information", At({0.5f, 0.5f}, {0, -42}, {1040, 520}));
-  m.information = &info;
+  panels.information = &info;
   header(info, "Information", "정보");
   b.Txt(info, "Text", At({0.5f, 0.5f}, {0, -20}, {940, 330}),
         "Clear the warehouses of zombies.\nStages open one level after another; requests pay coins;\n"
@@ -317,13 +328,13 @@ void BuildMenuScene(Scene& scene) {
   }
   closeButton(coinWin, "CloseWin");
   coinWin.Hide();
-  m.donWin = {&goldWin, &coinWin};
+  panels.donWin = {&goldWin, &coinWin};
   donWin.goldWin = &goldWin;
   donWin.coinWin = &coinWin;
 
   // The message window and its five faces: the message, a highlighted line, the face's buttons.
   Node& msg = b.Panel(canvas, "MessageWin", At({0.5f, 0.5f}, {0, -20}, {880, 430}));
-  m.messageWin = &msg;
+  panels.messageWin = &msg;
   MessageWin& mw = msg.Add<MessageWin>();
   mw.textInfo = &b.Txt(msg, "Info", At({0.5f, 1}, {0, -30}, {800, 170}, {0.5f, 1}), "", "", 32);
   mw.textInfo->minFontSize = 18;
@@ -358,7 +369,7 @@ void BuildMenuScene(Scene& scene) {
 
   // The quit confirmation.
   Node& quit = b.Panel(canvas, "QuitWin", At({0.5f, 0.5f}, {0, 0}, {720, 300}));
-  m.quitWin = &quit;
+  panels.quitWin = &quit;
   b.Txt(quit, "Text", At({0.5f, 1}, {0, -90}, {640, 80}), "Quit the game?", "게임을 종료할까요?", 38).minFontSize = 24;
   b.Btn(quit, "Button Yes", At({0.5f, 0}, {-160, 30}, {280, 90}, {0.5f, 0}), mn, "Quit", 1, "Quit", "종료");
   b.Btn(quit, "Button No", At({0.5f, 0}, {160, 30}, {280, 90}, {0.5f, 0}), mn, "Quit", 2, "Cancel", "취소", content::kMenuGrey);
@@ -384,7 +395,7 @@ void BuildMenuScene(Scene& scene) {
   closing.AddClip(shut);
   closing.restOnShow = true;
   notice.Hide();
-  m.notice = &notice;
+  notices.notice = &notice;
 
   // The fade to the Game scene, over everything.
   Node& fade = MakeFill(scene, canvas, "FadePlan");

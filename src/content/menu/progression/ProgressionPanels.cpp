@@ -9,7 +9,9 @@
 #include "menu/DailyReward.h"
 #include "menu/ItemManager.h"
 #include "menu/LangChange.h"
+#include "menu/MenuBackKey.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanels.h"
 #include "menu/MessageWin.h"
 #include "menu/Prestige.h"
 #include "menu/ProgressionLinks.h"
@@ -222,7 +224,7 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   shopPanel.Add<PreviewBackdrop>();
   shop.itemData = ShopCatalogue();
   shop.notice = notice;
-  if (menu) shop.winDon = menu->donWin;
+  if (MenuPanels* panels = menu ? menu->panels.Get() : nullptr) shop.winDon = panels->donWin;
   Node* sp = &shopPanel;
 
   shop.inforamationText = &b.Txt(shopPanel, "Title", At({0.5f, 1}, {0, -100}, {560, 44}), "", "", 30);
@@ -429,9 +431,9 @@ void FillProgressionPanels(Scene& scene) {
   const std::pair<const char*, const char*> backPanels[] = {{"Canvas/5_Shop/BuyWin", "Button Cancel"},
                                                            {"Canvas/5_Shop/Image Win Help", "Button Close"},
                                                            {"Canvas/7_Prestige", "Button Close"}};
-  if (menu)
+  if (MenuBackKey* backKey = managerNode ? managerNode->Get<MenuBackKey>() : nullptr)
     for (const auto& [path, close] : backPanels)
-      if (Node* panel = scene.FindByPath(path)) menu->backPanels.push_back({panel, panel->Find(close)});
+      if (Node* panel = scene.FindByPath(path)) backKey->backPanels.push_back({panel, panel->Find(close)});
   // The top row stays above the panels, the windows above it, the fade over everything.
   for (const char* path : {"Canvas/TopBar", "Canvas/GoldWin", "Canvas/CoinWin", "Canvas/MessageWin", "Canvas/QuitWin",
                            "Canvas/Notice", "Canvas/FadePlan"})

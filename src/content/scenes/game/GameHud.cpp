@@ -4,10 +4,13 @@
 #include "content/scenes/Scenes.h"
 #include "content/scenes/game/GameHudNodes.h"
 #include "content/ui/UiArt.h"
-#include "hud/GameUI.h"
 #include "feedback/Notice.h"
+#include "hud/GameUI.h"
+#include "hud/ItemBoxPanel.h"
+#include "hud/LevelEnd.h"
 #include "hud/PadFrame.h"
 #include "hud/PauseMessageFace.h"
+#include "hud/PauseWindow.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Language.h"
@@ -83,7 +86,16 @@ void BuildGameHud(Scene& scene) {
   art::RegisterUiArt();
   Builder b{scene};
   Node& canvas = ui::MakeCanvas(scene, "Canvas");
+  // The level interface and, on the same node (the buttons' messages reach them there), the pause
+  // window, the level end and the item box.
   GameUI& gui = canvas.Add<GameUI>();
+  PauseWindow& pauseWindow = canvas.Add<PauseWindow>();
+  LevelEnd& levelEnd = canvas.Add<LevelEnd>();
+  ItemBoxPanel& itemBox = canvas.Add<ItemBoxPanel>();
+  pauseWindow.hud = &gui;
+  levelEnd.hud = &gui;
+  levelEnd.itemBox = &itemBox;
+  itemBox.hud = &gui;
   GameHudNodes& hudNodes = scene.Ext<GameHudNodes>();
   gui.TempText = {
       "c:",                         // 0 coin code prefix
@@ -223,14 +235,14 @@ void BuildGameHud(Scene& scene) {
   pulse.AddClip(beat);
   pulse.playOnShow = true;
   wheel.Hide();
-  gui.wheelEffect = &wheel;
+  levelEnd.wheelEffect = &wheel;
   Node& title = MakeRect(scene, over, "Title", At({0.5f, 0.5f}, {0, 170}, {640, 144}));
-  gui.gameTitle = &b.Img(title, art::kTitleStageClear);
-  gui.gameTitleSprite = {art::kTitleStageClear, art::kTitleGameOver, art::kTitleRequestClear, art::kTitleRequestFailed};
+  levelEnd.gameTitle = &b.Img(title, art::kTitleStageClear);
+  levelEnd.gameTitleSprite = {art::kTitleStageClear, art::kTitleGameOver, art::kTitleRequestClear, art::kTitleRequestFailed};
   Node& results = MakeRect(scene, over, "Results", At({0.5f, 0.5f}, {0, 0}, {620, 170}));
   b.Img(results, art::kRound, kDialog);
-  gui.gameOverScoreUI = &b.Txt(results, "Score", At({0.5f, 1}, {0, -36}, {580, 52}), "", 38);
-  gui.gameGetCoins = &b.Txt(results, "Coins", At({0.5f, 0.5f}, {0, -6}, {580, 44}), "", 32, TextAnchor::MiddleCenter, kAccent);
+  levelEnd.gameOverScoreUI = &b.Txt(results, "Score", At({0.5f, 1}, {0, -36}, {580, 52}), "", 38);
+  levelEnd.gameGetCoins = &b.Txt(results, "Coins", At({0.5f, 0.5f}, {0, -6}, {580, 44}), "", 32, TextAnchor::MiddleCenter, kAccent);
   gui.survivalTimeText[1] =
       &b.Txt(results, "SurvivalTime", At({0.5f, 0}, {0, 34}, {580, 44}), "Survival Time  ", 30);
   b.ButtonNode(over, "Button Retry", At({0.5f, 0.5f}, {-160, -170}, {280, 96}), &canvas, "StartNewGame", 0,
@@ -238,7 +250,7 @@ void BuildGameHud(Scene& scene) {
   b.ButtonNode(over, "Button Menu", At({0.5f, 0.5f}, {160, -170}, {280, 96}), &canvas, "ReturnToMainmenu", 0,
                b.L("Menu", "메뉴"), {0.85f, 0.85f, 0.85f, 1});
   over.Hide();
-  gui.gameOverUI = &over;
+  levelEnd.gameOverUI = &over;
 
   // The hidden item box: one window over the dimmed end screen. The shared message window shows
   // its prompt at the window's top; the reward notice comes under the prompt.
@@ -284,8 +296,8 @@ void BuildGameHud(Scene& scene) {
   closing.AddClip(shut);
   closing.restOnShow = true;  // the next notice opens at full size
   notice.Hide();
-  gui.itemBoxUI = {&box, &boxes, &again, &notice};
-  gui.itemBoxGetItem = {art::kIconNone, art::kIconCoin, art::kIconGold, art::kIconGrenade, art::kIconMagazine,
+  itemBox.itemBoxUI = {&box, &boxes, &again, &notice};
+  itemBox.itemBoxGetItem = {art::kIconNone, art::kIconCoin, art::kIconGold, art::kIconGrenade, art::kIconMagazine,
                         art::kIconMedical};
 
   // The pause window: a dimmed screen and one window with the message on top and its two buttons.
@@ -298,7 +310,7 @@ void BuildGameHud(Scene& scene) {
   b.ButtonNode(pauseUI, "Button Quit", At({0.5f, 0.5f}, {160, 0}, {280, 96}), &canvas, "GamePause", 1,
                b.L("Quit", "그만하기"), {0.85f, 0.85f, 0.85f, 1});
   pauseUI.Hide();
-  gui.pauseUI = &pauseUI;
+  pauseWindow.pauseUI = &pauseUI;
 
   // The message face shared by the pause window and the item box: a title line and a line under it.
   Node& msg = MakeRect(scene, canvas, "MessageWin", At({0.5f, 0.5f}, {0, 195}, {760, 130}));
@@ -310,7 +322,8 @@ void BuildGameHud(Scene& scene) {
   face.textItemInfo->minFontSize = 18;
   face.hosts = {&pauseUI, &box};
   msg.Hide();
-  gui.pauseMessage = &face;
+  pauseWindow.pauseMessage = &face;
+  itemBox.pauseMessage = &face;
 }
 
 }  // namespace ds
