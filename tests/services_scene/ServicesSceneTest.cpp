@@ -199,9 +199,12 @@ TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheShe
     EXPECT_EQ(p.Gold(), before) << "paid only once the store confirms";
     EXPECT_EQ(p.Text(kOverlays + "Purchase/Status"), "Confirming the payment...");
     EXPECT_FALSE(p.Shown(kOverlays + "Purchase/Buy"));
-    ASSERT_TRUE(p.Until([&] { return !p.Shown(kOverlays + "Purchase"); }));
-    // The store answers in wall time; on a loaded machine the credit may come a few frames later.
-    EXPECT_TRUE(p.Until([&] { return p.Notice() == "Gold is charged!"; })) << p.Notice();
+    // The store answers in wall time: on a loaded machine the notice may come and go while the
+    // sheet is still closing, so it counts if it showed at any frame.
+    bool charged = false;
+    const auto sawCharge = [&] { return charged = charged || p.Notice() == "Gold is charged!"; };
+    ASSERT_TRUE(p.Until([&] { sawCharge(); return !p.Shown(kOverlays + "Purchase"); }));
+    EXPECT_TRUE(p.Until(sawCharge)) << p.Notice();
     EXPECT_EQ(p.Gold(), before + products[i].gold);
     // Any package but the first turns the banner off for good.
     EXPECT_EQ(p.Shown(kOverlays + "Banner"), i == 0);
