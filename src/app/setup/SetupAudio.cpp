@@ -3,6 +3,7 @@
 
 #include "app/Setup.h"
 #include "app/setup/Background.h"
+#include "app/setup/StartupTrace.h"
 #include "content/sound/SoundContent.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +25,7 @@ void StartSoundSynthesis() {
     sound::Prepare();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Debug("audio: sounds and music made in ", static_cast<int>(ms), " ms");
+    StartupMark("sound synthesis done");
   });
 }
 
@@ -48,6 +50,7 @@ bool SetupAudio(AppContext& ctx) {
   const bool wanted = AudioWanted(o);
 
   AwaitSoundSynthesis();
+  StartupMark("sounds made");
 
   static AudioFrameSystem frames;
   Engine* engine = ctx.engine;
@@ -55,6 +58,7 @@ bool SetupAudio(AppContext& ctx) {
   sound::InstallSceneFeedback(*engine);
 
   if (wanted) AwaitAudioOpen();
+  StartupMark("sound device open");
   ctx.AtExit([] { Audio().Close(); });
   return true;
 }

@@ -10,7 +10,9 @@
 
 #include "app/Setup.h"
 #include "app/setup/Background.h"
+#include "app/setup/StartupTrace.h"
 #include "content/art/WarehouseArt.h"
+#include "content/ui/UiArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Sprites.h"
 
 namespace ds {
 namespace {
@@ -115,17 +118,29 @@ bool SetupWindow(AppContext& ctx) {
   // name, which it takes as the player's choice rather than a fallback.
   if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-  // Behind the window: the sounds and music, the art and the fonts on worker threads while the
-  // window opens and the renderer compiles its shaders; the sound device once there is a window.
+  // Behind the window: the sounds and music, the art, the fonts and the interface's pictures on
+  // worker threads while the window opens and the renderer compiles its shaders (the first
+  // frame would otherwise paint the pictures it shows); the sound device once there is a window.
   StartSoundSynthesis();
-  auto art = std::async(std::launch::async, RegisterWarehouseArt);
-  auto fonts = std::async(std::launch::async, [] { ui::FontLibrary::Get().Init(); });  // fontconfig's scan
+  auto art = std::async(std::launch::async, [] {
+    RegisterWarehouseArt();
+    StartupMark("art painting done");
+  });
+  // The interface's pictures after the fonts: the end-screen titles have words on them.
+  auto fonts = std::async(std::launch::async, [] {
+    ui::FontLibrary::Get().Init();  // fontconfig's scan
+    StartupMark("font look-up done");
+    art::RegisterUiArt();
+    ui::MakePendingSprites();
+    StartupMark("interface pictures painted");
+  });
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen;
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
+  StartupMark("window open");
   if (!window) {
     art.get();
     fonts.get();
@@ -136,8 +151,11 @@ bool SetupWindow(AppContext& ctx) {
   }
   if (AudioWanted(o)) StartAudioOpen();
   auto renderer = std::make_shared<Renderer>();
+  StartupMark("renderer ready");
   art.get();
+  StartupMark("art painted");
   fonts.get();
+  StartupMark("fonts and interface pictures ready");
   if (!renderer->ok()) {
     std::cerr << "deadstock: the renderer cannot start: " << renderer->error() << "\n";
     ctx.exitCode = 1;
