@@ -17,11 +17,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "persistence/StoredKeys.h"
-#include "platform/render/ProgramCache.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
-#include "platform/device/Paths.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/input/Input.h"
@@ -152,13 +150,8 @@ bool SetupWindow(AppContext& ctx) {
     return false;
   }
   if (AudioWanted(o)) StartAudioOpen();
-  // Linked shaders from the last run, when the driver can hand them back.
-  render::ProgramCache::Get().SetDir(Paths::CacheDir() + "/programs");
   auto renderer = std::make_shared<Renderer>();
   StartupMark("renderer ready");
-  const auto& cached = render::ProgramCache::Get().counts();
-  Log::Debug("shader cache: ", cached.loaded, " programs loaded, ", cached.stored, " written, ", cached.rejected,
-             " files refused");
   art.get();
   StartupMark("art painted");
   fonts.get();

@@ -18,7 +18,6 @@ std::string XdgDir(const char* var, const char* fallback) {
 std::string DataDir() { return g_dataDir.empty() ? XdgDir("XDG_DATA_HOME", ".local/share") : g_dataDir; }
 void SetDataDir(const std::string& dir) { g_dataDir = dir; }
 std::string ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
-std::string CacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
 
 bool EnsureDir(const std::string& dir) {
   std::error_code ec;

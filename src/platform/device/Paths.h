@@ -9,8 +9,6 @@ std::string DataDir();
 void SetDataDir(const std::string& dir);
 // XDG_CONFIG_HOME/deadstock, else ~/.config/deadstock.
 std::string ConfigDir();
-// XDG_CACHE_HOME/deadstock, else ~/.cache/deadstock: what can be made again (compiled shaders).
-std::string CacheDir();
 // Creates the folder and its parents; false when it cannot.
 bool EnsureDir(const std::string& dir);
 

@@ -8,7 +8,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Light.h"
-#include "platform/render/ProgramCache.h"
 #include "platform/render/RenderPasses.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShaderSources.h"
@@ -48,9 +47,6 @@ void SetInstanceAttribs(GLintptr offset) {
 Vec3 ToLinear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
 
 GLuint Link(const std::vector<const char*>& vs, const std::vector<const char*>& fs, std::string& err) {
-  ProgramCache& cache = ProgramCache::Get();
-  const std::uint64_t key = ProgramCache::KeyOf(vs, fs);
-  if (GLuint cached = cache.Load(key)) return cached;
   GLuint v = Compile(GL_VERTEX_SHADER, vs, err), f = Compile(GL_FRAGMENT_SHADER, fs, err);
   if (!v || !f) {
     if (v) glDeleteShader(v);
@@ -60,7 +56,6 @@ GLuint Link(const std::vector<const char*>& vs, const std::vector<const char*>& 
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
-  cache.PrepareLink(p);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -73,7 +68,6 @@ GLuint Link(const std::vector<const char*>& vs, const std::vector<const char*>& 
     glDeleteProgram(p);
     return 0;
   }
-  cache.Store(key, p);
   return p;
 }
 
