@@ -11,7 +11,6 @@
 #include "app/Setup.h"
 #include "app/setup/Background.h"
 #include "app/setup/StartupTrace.h"
-#include "content/art/WarehouseArt.h"
 #include "content/ui/UiArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -118,14 +117,11 @@ bool SetupWindow(AppContext& ctx) {
   // name, which it takes as the player's choice rather than a fallback.
   if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-  // Behind the window: the sounds and music, the art, the fonts and the interface's pictures on
-  // worker threads while the window opens and the renderer compiles its shaders (the first
-  // frame would otherwise paint the pictures it shows); the sound device once there is a window.
+  // Behind the window: the sounds and music, the fonts and the interface's pictures on worker
+  // threads while the window opens and the renderer compiles its shaders (the first frame would
+  // otherwise paint the pictures it shows); the sound device once there is a window. The
+  // warehouse's textures wait for the first frame: painted beside the window, they slowed it.
   StartSoundSynthesis();
-  auto art = std::async(std::launch::async, [] {
-    RegisterWarehouseArt();
-    StartupMark("art painting done");
-  });
   // The interface's pictures after the fonts: the end-screen titles have words on them.
   auto fonts = std::async(std::launch::async, [] {
     ui::FontLibrary::Get().Init();  // fontconfig's scan
@@ -142,7 +138,6 @@ bool SetupWindow(AppContext& ctx) {
   std::shared_ptr<Window> window = Window::Open(wo, &error);
   StartupMark("window open");
   if (!window) {
-    art.get();
     fonts.get();
     AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
     std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
@@ -152,8 +147,6 @@ bool SetupWindow(AppContext& ctx) {
   if (AudioWanted(o)) StartAudioOpen();
   auto renderer = std::make_shared<Renderer>();
   StartupMark("renderer ready");
-  art.get();
-  StartupMark("art painted");
   fonts.get();
   StartupMark("fonts and interface pictures ready");
   if (!renderer->ok()) {
@@ -166,6 +159,7 @@ bool SetupWindow(AppContext& ctx) {
   Engine& engine = *ctx.engine;
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
+  InstallArtHandover(engine, ctx);
   // Sharing reads the frame the renderer has just drawn (the share waits for the frame's end).
   sdk::SetScreenGrabber([r = renderer.get()](sdk::RgbImage& out) {
     RgbImage frame = r->Capture();
