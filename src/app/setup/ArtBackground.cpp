@@ -1,6 +1,7 @@
-// The warehouse's textures are only drawn in a level: they are painted on worker threads once
-// the first frame is on screen, registered on the main thread when done, and waited for only
-// when a scene that shows them starts before they are (a direct start into a level).
+// What only a level shows or plays waits for the first frame: the warehouse's textures are then
+// painted on worker threads, registered on the main thread when done, and waited for only when
+// a scene that shows them starts before they are (a direct start into a level); the level
+// themes start rendering then too (the level's sound set-up waits for them).
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -11,6 +12,7 @@
 #include "app/setup/StartupTrace.h"
 #include "content/art/WarehouseArt.h"
 #include "content/scenes/Scenes.h"
+#include "content/sound/SoundContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -32,12 +34,15 @@ void Register() {
   StartupMark("warehouse art registered");
 }
 
-// Starts the painting after the first shown frame, takes it in when done, waits for it before
-// a level's scene wakes.
+// Starts the painting and the level themes after the first shown frame, takes the painting in
+// when done, waits for it before a level's scene wakes.
 class ArtHandover : public EngineSystem {
  public:
   void FrameStart(Scene&, Time& time) override {
-    if (time.frameCount >= 2) StartArtPainting();
+    if (time.frameCount >= 2) {
+      StartArtPainting();
+      sound::StartLevelThemes();
+    }
     if (g_art.painting.valid() && g_art.painting.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       Register();
   }

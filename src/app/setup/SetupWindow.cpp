@@ -11,6 +11,7 @@
 #include "app/Setup.h"
 #include "app/setup/Background.h"
 #include "app/setup/StartupTrace.h"
+#include "content/sound/SoundContent.h"
 #include "content/ui/UiArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -111,6 +112,9 @@ bool SetupWindow(AppContext& ctx) {
   // The picture's quality: the profile's choice, or the command line's for this run.
   SetRenderQuality(QualityFromIndex(Prefs().GetInt(keys::kGraphicsQuality, 1)));
   if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
+  // A start straight into a level needs at once what the menu's start leaves for later.
+  const bool inALevel = !o.game.empty() || o.scene == "Game";
+  if (inALevel) sound::StartLevelThemes();
   if (o.headless) return true;
 
   // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
@@ -122,6 +126,7 @@ bool SetupWindow(AppContext& ctx) {
   // otherwise paint the pictures it shows); the sound device once there is a window. The
   // warehouse's textures wait for the first frame: painted beside the window, they slowed it.
   StartSoundSynthesis();
+  if (inALevel) StartArtPainting();
   // The interface's pictures after the fonts: the end-screen titles have words on them.
   auto fonts = std::async(std::launch::async, [] {
     ui::FontLibrary::Get().Init();  // fontconfig's scan
