@@ -10,6 +10,7 @@ class Engine;
 struct Options;
 
 bool AudioWanted(const Options& o);  // with a window, unless --audio says otherwise
+bool StartsInALevel(const Options& o);  // --game, or --scene Game: no menu first
 void StartSoundSynthesis();          // once; later calls do nothing
 void AwaitSoundSynthesis();          // synthesises here when nothing started it (headless)
 void StartAudioOpen();               // opens the sound device, once

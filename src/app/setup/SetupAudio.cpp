@@ -16,6 +16,8 @@ std::future<void> g_sounds;
 std::future<void> g_device;
 }  // namespace
 
+bool StartsInALevel(const Options& o) { return !o.game.empty() || o.scene == "Game"; }
+
 bool AudioWanted(const Options& o) { return o.audio == "on" || (o.audio.empty() && !o.headless && !o.offscreen); }
 
 void StartSoundSynthesis() {
@@ -50,6 +52,8 @@ bool SetupAudio(AppContext& ctx) {
   const bool wanted = AudioWanted(o);
 
   AwaitSoundSynthesis();
+  // A level that starts at once has its music with the rest, before the device starts playing.
+  if (StartsInALevel(o)) sound::LevelThemes();
   StartupMark("sounds made");
 
   static AudioFrameSystem frames;

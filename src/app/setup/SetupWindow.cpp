@@ -113,7 +113,7 @@ bool SetupWindow(AppContext& ctx) {
   SetRenderQuality(QualityFromIndex(Prefs().GetInt(keys::kGraphicsQuality, 1)));
   if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
   // A start straight into a level needs at once what the menu's start leaves for later.
-  const bool inALevel = !o.game.empty() || o.scene == "Game";
+  const bool inALevel = StartsInALevel(o);
   if (inALevel) sound::StartLevelThemes();
   if (o.headless) return true;
 
