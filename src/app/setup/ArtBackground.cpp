@@ -77,10 +77,7 @@ void StopArtPainting() {
 void InstallArtHandover(Engine& engine, AppContext& ctx) {
   auto handover = std::make_shared<ArtHandover>();
   engine.AddSystem(handover.get());
-  ctx.AtExit([&engine, handover] {
-    engine.RemoveSystem(handover.get());
-    StopArtPainting();
-  });
+  ctx.AtExit([&engine, handover] { engine.RemoveSystem(handover.get()); });
 }
 
 }  // namespace ds

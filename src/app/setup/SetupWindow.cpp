@@ -127,6 +127,7 @@ bool SetupWindow(AppContext& ctx) {
   // warehouse's textures wait for the first frame: painted beside the window, they slowed it.
   StartSoundSynthesis();
   if (inALevel) StartArtPainting();
+  ctx.AtExit(StopArtPainting);  // no painter may outlive the run, whichever way it ends
   // The interface's pictures after the fonts: the end-screen titles have words on them.
   auto fonts = std::async(std::launch::async, [] {
     ui::FontLibrary::Get().Init();  // fontconfig's scan
@@ -145,6 +146,7 @@ bool SetupWindow(AppContext& ctx) {
   if (!window) {
     fonts.get();
     AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
+    if (inALevel) sound::LevelThemes();
     std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
