@@ -8,6 +8,7 @@
 
 #include "app/Setup.h"
 #include "app/setup/SetupMenu.h"
+#include "app/setup/StartupTrace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -77,18 +78,26 @@ bool AppSession::Start(const std::vector<std::string>& args) {
     return JsonString(s ? s->name() : "");
   });
 
-  for (auto* step : {SetupStore, SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu, SetupScript}) {
+  StartupMark("set-up begins");
+  using Step = bool (*)(AppContext&);
+  const std::pair<const char*, Step> steps[] = {{"store", SetupStore},       {"window", SetupWindow},
+                                                {"audio", SetupAudio},       {"services", SetupServices},
+                                                {"game", SetupGame},         {"menu", SetupMenu},
+                                                {"script", SetupScript}};
+  for (auto [name, step] : steps) {
     if (!step(ctx_)) {
       Teardown();
       if (!ctx_.exitCode) ctx_.exitCode = 1;
       return false;
     }
+    StartupMark(name);
   }
   if (!engine.StartScene(ctx_.options.scene)) {
     Teardown();
     ctx_.exitCode = 1;
     return false;
   }
+  StartupMark("first scene built");
   frameLimit_ = o.frames ? *o.frames : (o.seconds ? static_cast<long long>(*o.seconds / kFrame + 0.5) : -1);
   lastTick_ = Now();
   return true;
@@ -117,6 +126,7 @@ bool AppSession::Step() {
   engine_->Frame(dt);
   ++frames_;
   if (windowed && ctx_.present) ctx_.present();
+  if (frames_ == 1) StartupMark("first frame shown");
   return true;
 }
 
@@ -148,6 +158,7 @@ int AppSession::Finish(bool print) {
     if (Scene* s = engine_->ActiveScene()) ui::DumpTexts(*s, std::cout);
   report_ = ReportLine();
   Teardown();
+  StartupMark("teardown done");
   // Counted after the teardown: the last profile writes happen there.
   report_ += (report_.size() > 1 ? ",\"errors\":" : "\"errors\":") + std::to_string(engine_->ErrorCount()) + "}";
   if (print) std::cout << report_ << std::endl;

@@ -62,6 +62,7 @@ const std::vector<StoredValue>& StoredValues() {
       {"attackBonusPoints", K::Int, keys::kAttackBonusPoints},
       {"spawnReductionPoints", K::Int, keys::kSpawnReductionPoints},
       {"bossHealthFactor", K::Int, keys::kBossHealthFactor},
+      {"graphicsQuality", K::Int, keys::kGraphicsQuality, 0, 0, 1},  // medium until the player picks
       // The game's own, beside the values above: the last level's result until the menu counts it.
       {"levelHandover", K::Enc, keys::kLevelHandover},
   };
@@ -94,6 +95,7 @@ StoredRange RangeOf(const StoredValue& v) {
   if (n == "prestigeLevel") return {0, 7};
   if (n == "stageProgress") return {0, 15};
   if (n == "keyCount") return {0, 7};
+  if (n == "graphicsQuality") return {0, 2};  // low, medium, high
   if (n == "quitStamp" || n == "keyLastTime") return {0, kLatestStamp};
   if (n == "lastLoginDay") return {0, 1231};
   if (n == "allStagesNoticeShown" || n == "shopHelpSeen" || n == "vibrationOn" || n == "shakeOn" ||

@@ -17,7 +17,9 @@ int WriteSounds(const std::vector<std::string>& args) {
     return 2;
   }
   const auto t0 = std::chrono::steady_clock::now();
+  sound::StartLevelThemes();  // beside the effects and the menu theme
   sound::Prepare();
+  sound::LevelThemes();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::vector<ClipPtr> clips;
   for (const auto& g : sound::Groups()) clips.insert(clips.end(), g.group.begin(), g.group.end());

@@ -66,6 +66,9 @@ TEST(WaveOutput, ALevelStretchIsAudibleUnclippedAndPlaced) {
   t.engine->AddSystem(&frames);
   sound::InstallSceneFeedback(*t.engine);
   sound::Prepare();
+  // The program has the level themes ready before a level starts; here they would otherwise be
+  // rendered at the scene's start, after the file began, and shift the music late.
+  sound::LevelThemes();
   ASSERT_TRUE(Audio().Open()) << "the wave back end did not open";
 
   Node* player = nullptr;

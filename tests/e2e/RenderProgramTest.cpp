@@ -56,6 +56,8 @@ TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
                                        " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
+  // The warehouse's textures are painted after the start; a level started straight away waits for them.
+  EXPECT_EQ(r.out.find("no texture named"), std::string::npos) << r.out;
   int w = 0, h = 0;
   const int colours = DistinctColours(png, &w, &h);
   EXPECT_EQ(w, 640) << r.out;

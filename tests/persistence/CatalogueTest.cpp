@@ -18,7 +18,7 @@ TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
       {"weaponLevels", "wpLv"},       {"keyCount", "chance"},         {"keyLastTime", "lastTime"},
       {"lastLoginDay", "lastDay"},    {"shopHelpSeen", "helpWin"},    {"vibrationOn", "vibra"},
       {"shakeOn", "shake"},           {"masterVolume", "master volume"}, {"sfxVolume", "sfx volume"},
-      {"musicVolume", "music volume"}};
+      {"musicVolume", "music volume"}, {"graphicsQuality", "graphicsQuality"}};
   for (auto [name, key] : fixed) {
     const StoredValue* v = FindStoredValue(name);
     ASSERT_NE(v, nullptr) << name;
@@ -26,6 +26,8 @@ TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
   }
   EXPECT_EQ(FindStoredValue("requestRecord")->KeyFor(3), "quest_3");
   EXPECT_FLOAT_EQ(FindStoredValue("musicVolume")->defaultFloat, 1.f);
+  EXPECT_EQ(FindStoredValue("graphicsQuality")->defaultInt, 1);  // medium
+  EXPECT_EQ(RangeOf(*FindStoredValue("graphicsQuality")).hi, 2);
 
   // Every concrete key belongs to exactly one value, so no two values can overwrite each other.
   std::set<std::string> keys;
@@ -39,7 +41,7 @@ TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
   }
   EXPECT_EQ(keys.size(), total);
   for (const std::string& k : keys) ASSERT_TRUE(MatchStoredKey(k)) << k;
-  EXPECT_EQ(StoredValues().size(), 41u);  // the 40 of the profile's catalogue and the level hand-over
+  EXPECT_EQ(StoredValues().size(), 42u);  // the 40 of the profile's catalogue, the level hand-over, the quality
 }
 
 TEST(Catalogue, DumpShowsEveryValueSortedWithoutPlainTexts) {
@@ -91,7 +93,7 @@ TEST(Catalogue, EveryStoredNumberIsHeldInsideItsRange) {
       ++cases;
     }
   }
-  EXPECT_EQ(cases, 5 * 33);  // the catalogue's 30 ints (a stage progress standing for all four) and 3 volumes
+  EXPECT_EQ(cases, 5 * 34);  // the catalogue's 31 ints (a stage progress standing for all four) and 3 volumes
 }
 
 }  // namespace

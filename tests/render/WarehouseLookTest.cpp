@@ -2,6 +2,7 @@
 // shaded boxes, walls), drawn offscreen. Set DS_LOOK_DIR to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <set>
 
@@ -110,6 +111,15 @@ TEST_F(WarehouseLook, ArtIsRegisteredUnderTheNamesTheMapUses) {
   EXPECT_TRUE(HasMesh("lightshaft"));
   EXPECT_EQ(WallTexture(3), "wall_2");
   EXPECT_EQ(WallTexture(0), "wall_0");
+}
+
+// A painting stopped before it starts (a run that ends before the first level) hands back
+// nothing to register and says so.
+TEST(WarehouseArt, AStoppedPaintingIsMarkedIncomplete) {
+  std::atomic<bool> stop{true};
+  const PaintedArt art = PaintWarehouseArt(&stop);
+  EXPECT_FALSE(art.complete);
+  EXPECT_TRUE(art.textures.empty());
 }
 
 TEST_F(WarehouseLook, EveryStageShowsAWarehouseWithShadowedBoxes) {

@@ -53,5 +53,41 @@ TEST(UiDraw, ImagesSpritesAndTextReachThePixels) {
   EXPECT_GT(lit, 300);
 }
 
+// The atlas texture takes only the rows that new glyphs landed in: a text whose glyphs arrive
+// after the page was first uploaded (over several rows) must look as it does from a fresh upload.
+TEST(UiDraw, GlyphsAddedAfterTheFirstUploadLookAsAfterAFreshOne) {
+  const int W = 640, H = 360;
+  test::GlContext gl(W, H);
+  if (!gl.ok()) GTEST_SKIP() << "no offscreen GL context";
+  test::TestEngine e;
+  Input::SetScreenSize({W, H});
+  Text* text = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    Node& line = ui::MakeRect(s, canvas, "Line", ui::At({0.5f, 0.5f}, {0, 0}, {1240, 700}));
+    text = &line.Add<Text>();
+    text->text = "a";
+    text->fontSize = 40;
+  });
+  e.Frames(1);
+  auto draw = [&] {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    RunOverlayPasses(e.scene(), W, H);
+    return gl.Read();
+  };
+  draw();
+  // A size no other text uses: every glyph is new, more than a row's width of them.
+  text->text = "QUICK ZEBRAS JUMP 0123456789 WAXY FLOGS";
+  text->fontSize = 157;
+  const auto added = draw();
+  ui::ReleaseGpu();
+  const auto fresh = draw();
+  int lit = 0;
+  for (size_t i = 0; i < added.size(); i += 4) lit += added[i] > 200;
+  EXPECT_GT(lit, 2000);
+  EXPECT_TRUE(added == fresh) << "glyphs added after the first upload differ from a fresh upload";
+}
+
 }  // namespace
 }  // namespace ds

@@ -3,6 +3,7 @@
 
 #include "app/Setup.h"
 #include "app/setup/Background.h"
+#include "app/setup/StartupTrace.h"
 #include "content/sound/SoundContent.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -15,6 +16,8 @@ std::future<void> g_sounds;
 std::future<void> g_device;
 }  // namespace
 
+bool StartsInALevel(const Options& o) { return !o.game.empty() || o.scene == "Game"; }
+
 bool AudioWanted(const Options& o) { return o.audio == "on" || (o.audio.empty() && !o.headless && !o.offscreen); }
 
 void StartSoundSynthesis() {
@@ -24,6 +27,7 @@ void StartSoundSynthesis() {
     sound::Prepare();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Debug("audio: sounds and music made in ", static_cast<int>(ms), " ms");
+    StartupMark("sound synthesis done");
   });
 }
 
@@ -48,6 +52,9 @@ bool SetupAudio(AppContext& ctx) {
   const bool wanted = AudioWanted(o);
 
   AwaitSoundSynthesis();
+  // A level that starts at once has its music with the rest, before the device starts playing.
+  if (StartsInALevel(o)) sound::LevelThemes();
+  StartupMark("sounds made");
 
   static AudioFrameSystem frames;
   Engine* engine = ctx.engine;
@@ -55,6 +62,7 @@ bool SetupAudio(AppContext& ctx) {
   sound::InstallSceneFeedback(*engine);
 
   if (wanted) AwaitAudioOpen();
+  StartupMark("sound device open");
   ctx.AtExit([] { Audio().Close(); });
   return true;
 }

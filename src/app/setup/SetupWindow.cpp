@@ -10,7 +10,9 @@
 
 #include "app/Setup.h"
 #include "app/setup/Background.h"
-#include "content/art/WarehouseArt.h"
+#include "app/setup/StartupTrace.h"
+#include "content/sound/SoundContent.h"
+#include "content/ui/UiArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Sprites.h"
 
 namespace ds {
 namespace {
@@ -109,35 +112,50 @@ bool SetupWindow(AppContext& ctx) {
   // The picture's quality: the profile's choice, or the command line's for this run.
   SetRenderQuality(QualityFromIndex(Prefs().GetInt(keys::kGraphicsQuality, 1)));
   if (auto q = ParseQuality(o.quality)) SetRenderQuality(*q);
+  // A start straight into a level needs at once what the menu's start leaves for later.
+  const bool inALevel = StartsInALevel(o);
+  if (inALevel) sound::StartLevelThemes();
   if (o.headless) return true;
 
   // SDL's offscreen driver renders through EGL with no display server; the window asks for it by
   // name, which it takes as the player's choice rather than a fallback.
   if (o.offscreen) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-  // Behind the window: the sounds and music, the art and the fonts on worker threads while the
-  // window opens and the renderer compiles its shaders; the sound device once there is a window.
+  // Behind the window: the sounds and music, the fonts and the interface's pictures on worker
+  // threads while the window opens and the renderer compiles its shaders (the first frame would
+  // otherwise paint the pictures it shows); the sound device once there is a window. The
+  // warehouse's textures wait for the first frame: painted beside the window, they slowed it.
   StartSoundSynthesis();
-  auto art = std::async(std::launch::async, RegisterWarehouseArt);
-  auto fonts = std::async(std::launch::async, [] { ui::FontLibrary::Get().Init(); });  // fontconfig's scan
+  if (inALevel) StartArtPainting();
+  ctx.AtExit(StopArtPainting);  // no painter may outlive the run, whichever way it ends
+  // The interface's pictures after the fonts: the end-screen titles have words on them.
+  auto fonts = std::async(std::launch::async, [] {
+    ui::FontLibrary::Get().Init();  // fontconfig's scan
+    StartupMark("font look-up done");
+    art::RegisterUiArt();
+    ui::MakePendingSprites();
+    StartupMark("interface pictures painted");
+  });
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen;
   std::string error;
   std::shared_ptr<Window> window = Window::Open(wo, &error);
+  StartupMark("window open");
   if (!window) {
-    art.get();
     fonts.get();
     AwaitSoundSynthesis();  // nothing may still write into the sound tables while the program ends
+    if (inALevel) sound::LevelThemes();
     std::cerr << "deadstock: " << error << " (run with --headless or --offscreen)\n";
     ctx.exitCode = 2;
     return false;
   }
   if (AudioWanted(o)) StartAudioOpen();
   auto renderer = std::make_shared<Renderer>();
-  art.get();
+  StartupMark("renderer ready");
   fonts.get();
+  StartupMark("fonts and interface pictures ready");
   if (!renderer->ok()) {
     std::cerr << "deadstock: the renderer cannot start: " << renderer->error() << "\n";
     ctx.exitCode = 1;
@@ -148,6 +166,7 @@ bool SetupWindow(AppContext& ctx) {
   Engine& engine = *ctx.engine;
   engine.AddSystem(renderer.get());
   engine.AddSystem(shots.get());
+  InstallArtHandover(engine, ctx);
   // Sharing reads the frame the renderer has just drawn (the share waits for the frame's end).
   sdk::SetScreenGrabber([r = renderer.get()](sdk::RgbImage& out) {
     RgbImage frame = r->Capture();

@@ -33,8 +33,14 @@ float Smooth(float t) { return t * t * (3 - 2 * t); }
 float Noise(float x, float y, int period, std::uint32_t seed) {
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const float fx = Smooth(x - static_cast<float>(x0)), fy = Smooth(y - static_cast<float>(y0));
-  auto at = [&](int i, int j) { return Hash01(((i % period) + period) % period, ((j % period) + period) % period, seed); };
-  const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  // The cell and its neighbour wrapped once each: the painting's hottest loop.
+  auto wrap = [period](int i) {
+    const int m = i % period;
+    return m < 0 ? m + period : m;
+  };
+  const int i0 = wrap(x0), j0 = wrap(y0);
+  const int i1 = i0 + 1 == period ? 0 : i0 + 1, j1 = j0 + 1 == period ? 0 : j0 + 1;
+  const float a = Hash01(i0, j0, seed), b = Hash01(i1, j0, seed), c = Hash01(i0, j1, seed), d = Hash01(i1, j1, seed);
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
@@ -52,14 +58,9 @@ float Fbm(float px, float py, int size, int cells, std::uint32_t seed, int octav
   return sum / norm;
 }
 
-// Textures are painted on worker threads and registered afterwards on the caller's thread, in
-// name order, so the result does not depend on which worker finished first.
-struct Painted {
-  std::string name;
-  int w, h;
-  std::vector<std::uint8_t> rgba;
-  TextureOptions options;
-};
+// Textures are painted on worker threads and registered afterwards on one thread, in name
+// order, so the result does not depend on which worker finished first.
+using Painted = PaintedArt::Texture;
 std::mutex g_paintedMutex;
 std::vector<Painted>* g_painted = nullptr;
 
@@ -70,7 +71,7 @@ struct Canvas {
   Vec4& at(int x, int y) { return px[static_cast<size_t>(((y % h + h) % h) * w + ((x % w + w) % w))]; }
   template <class F> void Each(F&& f) {
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) f(x, y, at(x, y));
+      for (int x = 0; x < w; ++x) f(x, y, px[static_cast<size_t>(y * w + x)]);
   }
   // Multiplies the colour inside a rectangle (x0, y0 inclusive; x1, y1 exclusive).
   void Shade(int x0, int y0, int x1, int y1, float k) {
@@ -521,16 +522,23 @@ std::vector<std::string> WarehouseTextureNames() {
   return names;
 }
 
-void RegisterWarehouseArt() {
+PaintedArt PaintWarehouseArt(const std::atomic<bool>* stop) {
   std::vector<std::function<void()>> jobs;
   for (int i = 0; i < 16; ++i) jobs.push_back([i] { FloorTile(i); });
   for (auto* job : {NamedFloors, WoodCrate, Cardboard, MetalCrate, HazardCrate, Walls, Effects}) jobs.push_back(job);
 
-  std::vector<Painted> painted;
-  g_painted = &painted;
+  PaintedArt art;
+  g_painted = &art.textures;
   std::atomic<size_t> next{0};
+  std::atomic<bool> stopped{false};
   auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      if (stop && stop->load()) {
+        stopped = true;
+        return;
+      }
+      jobs[i]();
+    }
   };
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
@@ -538,10 +546,16 @@ void RegisterWarehouseArt() {
   work();
   for (auto& t : pool) t.join();
   g_painted = nullptr;
+  art.complete = !stopped;
+  std::sort(art.textures.begin(), art.textures.end(), [](const Painted& a, const Painted& b) { return a.name < b.name; });
+  return art;
+}
 
-  std::sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) { return a.name < b.name; });
-  for (auto& p : painted) RegisterTexture(p.name, p.w, p.h, std::move(p.rgba), p.options);
+void RegisterPaintedArt(PaintedArt art) {
+  for (auto& p : art.textures) RegisterTexture(p.name, p.w, p.h, std::move(p.rgba), p.options);
   Meshes();
 }
+
+void RegisterWarehouseArt() { RegisterPaintedArt(PaintWarehouseArt()); }
 
 }  // namespace ds

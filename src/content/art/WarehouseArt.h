@@ -15,14 +15,34 @@
 //           "smoke" (a puff), "blood" (a splat), "spark" (a streak along v); all white or
 //           coloured with alpha, to be tinted by the effect
 //   meshes  "lightshaft" (an open tube 1 m across, 0 to 1 m high, v up its height)
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderAssets.h"
+
 namespace ds {
 
-// Registers everything above; cheap enough to call at every start (a few milliseconds).
+// Paints and registers everything above (about a tenth of a second of work, spread over up to
+// eight threads).
 void RegisterWarehouseArt();
+
+// The same in two halves: the painting, on any thread, and the registration, on the thread that
+// draws (the asset registry is not shared between threads).
+struct PaintedArt {
+  struct Texture {
+    std::string name;
+    int w, h;
+    std::vector<std::uint8_t> rgba;
+    TextureOptions options;
+  };
+  std::vector<Texture> textures;  // in name order
+  bool complete = true;           // false when `stop` ended the painting early
+};
+// `stop`, when given and set, ends the painting after the textures already begun.
+PaintedArt PaintWarehouseArt(const std::atomic<bool>* stop = nullptr);
+void RegisterPaintedArt(PaintedArt art);
 
 // The names, for the map and for tests.
 std::vector<std::string> WarehouseTextureNames();

@@ -1,7 +1,9 @@
 // The music: a menu theme and the level themes, each an eight-bar loop of pad chords, a bass
 // line, drums and an arpeggio, rendered so the end runs seamlessly into the start.
+#include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "content/sound/SoundContent.h"
 #include "content/sound/Synth.h"
@@ -108,27 +110,27 @@ const Style kLevels[] = {
      false, true, 1100, 4, Osc::Square, 801},
 };
 
-struct Themes {
-  ClipPtr menu;
-  std::vector<ClipPtr> levels;
-  Themes() {
-    // The four loops are independent: render them side by side to keep start-up short.
-    auto render = [](const Style* s) { return MakeClip(s->name, kRate, Theme(*s)); };
-    std::vector<std::future<ClipPtr>> jobs;
-    jobs.push_back(std::async(std::launch::async, render, &kMenu));
-    for (const Style& s : kLevels) jobs.push_back(std::async(std::launch::async, render, &s));
-    menu = jobs[0].get();
-    for (size_t i = 1; i < jobs.size(); ++i) levels.push_back(jobs[i].get());
-  }
-};
+ClipPtr Render(const Style& s) { return MakeClip(s.name, kRate, Theme(s)); }
 
-const Themes& TheThemes() {
-  static const Themes themes;
-  return themes;
+// The level themes render side by side, apart from the menu's: only a level plays them, so the
+// start-up leaves them for later (StartLevelThemes).
+std::shared_future<std::vector<ClipPtr>>& LevelJob() {
+  static std::shared_future<std::vector<ClipPtr>> job = std::async(std::launch::async, [] {
+    std::vector<std::future<ClipPtr>> jobs;
+    for (const Style& s : kLevels) jobs.push_back(std::async(std::launch::async, Render, std::cref(s)));
+    std::vector<ClipPtr> levels;
+    for (auto& j : jobs) levels.push_back(j.get());
+    return levels;
+  }).share();
+  return job;
 }
 }  // namespace
 
-ClipPtr MenuTheme() { return TheThemes().menu; }
-const std::vector<ClipPtr>& LevelThemes() { return TheThemes().levels; }
+ClipPtr MenuTheme() {
+  static const ClipPtr menu = Render(kMenu);
+  return menu;
+}
+void StartLevelThemes() { LevelJob(); }
+const std::vector<ClipPtr>& LevelThemes() { return LevelJob().get(); }
 
 }  // namespace ds::sound

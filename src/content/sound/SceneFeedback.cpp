@@ -28,7 +28,7 @@ void AddSceneFeedback(Scene& scene) {
   if (menu || scene.name() == "Game") {
     auto& music = n.Add<MusicManager>();
     music.menuTheme = MenuTheme();
-    music.mainTheme = LevelThemes();
+    if (!menu) music.mainTheme = LevelThemes();  // the menu plays only its own
   }
   if (scene.name() == "Game") scene.CreateNode("Vibration").Add<Vibration>();
 }

@@ -20,8 +20,10 @@ ClipPtr GunShot(int gunNumber);    // guns 1 to 4 (4 is the rocket launcher); no
 ClipPtr GunReload(int gunNumber);
 const std::vector<ClipPtr>& ZombieRise();
 ClipPtr MenuTheme();
-const std::vector<ClipPtr>& LevelThemes();  // at least three
-// Builds everything now (start-up), so the first play does not stall a frame.
+const std::vector<ClipPtr>& LevelThemes();  // at least three; waits for StartLevelThemes' work
+// Starts rendering the level themes on worker threads (once): after the start-up, before a level.
+void StartLevelThemes();
+// Builds the effects and the menu theme now (start-up), so the first play does not stall a frame.
 void Prepare();
 
 // The feedback nodes of a scene: "AudioManager" with its SoundLibrary, a MusicManager in the

@@ -50,6 +50,16 @@ const Sprite* FindSprite(const std::string& name) {
   return it == r.end() ? nullptr : it->second.get();
 }
 
+void MakePendingSprites() {
+  // Makers are taken out before they run: one may register further sprites.
+  while (!Makers().empty()) {
+    auto first = Makers().begin();
+    auto make = std::move(first->second);
+    Makers().erase(first);
+    make();
+  }
+}
+
 bool HasSprite(const std::string& name) { return Registry().count(name) != 0 || Makers().count(name) != 0; }
 
 }  // namespace ds::ui

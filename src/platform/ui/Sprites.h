@@ -22,6 +22,10 @@ bool RegisterSprite(const std::string& name, int width, int height, std::vector<
                     int border = 0);
 // A sprite drawn on first use: headless runs, which never draw, never pay for it.
 void RegisterSpriteMaker(const std::string& name, std::function<void()> make);
+// Runs every maker registered so far: the start-up paints on a worker thread what the first
+// frames would otherwise paint on the main thread. Not thread-safe: nothing else may use the
+// sprites meanwhile.
+void MakePendingSprites();
 // Makes the sprite on demand; null when there is no such sprite.
 const Sprite* FindSprite(const std::string& name);
 bool HasSprite(const std::string& name);

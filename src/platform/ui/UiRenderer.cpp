@@ -59,6 +59,7 @@ struct Gpu {
   struct Tex {
     GLuint id = 0;
     std::uint64_t version = 0;
+    int rowsFrom = 0;  // an atlas page: the top of the glyph row being filled at the last upload
   };
   std::map<std::string, Tex> sprites;
   std::vector<Tex> pages;
@@ -208,7 +209,22 @@ GLuint PageTexture(int page) {
   if (g_gpu.pages.size() < pages.size()) g_gpu.pages.resize(pages.size());
   Gpu::Tex& t = g_gpu.pages[static_cast<size_t>(page)];
   const AtlasPage& p = pages[static_cast<size_t>(page)];
-  Upload(t, p.version, AtlasPage::kSize, AtlasPage::kSize, GL_RED, p.pixels.data());
+  if (t.id && t.version != p.version) {
+    // Glyphs are only added, left to right in rows going down: what changed since the last upload
+    // lies between the row being filled then and the one being filled now. A whole page each time
+    // a text brings new glyphs was a megabyte per text in a menu's first frame.
+    const int top = std::clamp(t.rowsFrom, 0, AtlasPage::kSize);
+    const int bottom = std::clamp(p.penY + p.rowHeight + 1, top, AtlasPage::kSize);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (bottom > top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, AtlasPage::kSize, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                      p.pixels.data() + static_cast<size_t>(top) * AtlasPage::kSize);
+    t.version = p.version;
+  } else {
+    Upload(t, p.version, AtlasPage::kSize, AtlasPage::kSize, GL_RED, p.pixels.data());
+  }
+  t.rowsFrom = p.penY;
   return t.id;
 }
 
