@@ -208,7 +208,8 @@ bool ScriptRunner::Continue(const ScriptAction& a, Scene& scene, double now) {
     }
     return failed();
   }
-  if (v == "screenshot") return true;
+  // The picture is of this frame: what follows waits for the next, so it is not in the shot.
+  if (v == "screenshot") return now > started_;
   // Device actions are over once their events have been taken.
   return !input_.Busy();
 }
