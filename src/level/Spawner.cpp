@@ -272,7 +272,9 @@ void Spawner::CheckStuck() {
     if (now - w.since < stuckSeconds) continue;
     // Somewhere he can be seen from, so its way in is the straight one: behind a box from a
     // soldier tucked into a pocket it would only wait there again.
+    // In a pocket the only such tile may be the one beside him.
     Node* tile = m->GetNearestOpenTileInSight(me, stuckNear + 0.5f);
+    if (!tile) tile = m->GetNearestOpenTileInSight(me, 0.9f);
     if (!tile) tile = m->GetNearestOpenTileAwayFrom(me, minSpawnDistance);
     if (!tile) continue;
     const Vec3 to = tile->Position() + Vec3(0, 1, 0);

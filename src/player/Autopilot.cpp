@@ -75,6 +75,12 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
                          ? Vec3(me.x, held->projectileSpawn[0]->Position().y, me.z)
                          : me + Vec3(0, 1.2f, 0);
 
+  // A zombie closer than the muzzle stands behind where the shots start: they cannot hit it, so
+  // the bot aims at the next one (and steps back from that one).
+  const float muzzleReach = held && !held->projectileSpawn.empty() && held->projectileSpawn[0]
+                                ? glm::length(Flat(held->projectileSpawn[0]->Position() - me)) - 0.2f
+                                : 0.f;
+
   // Threats and the target.
   Vec2 away(0);
   Node* target = nullptr;
@@ -91,12 +97,15 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     const bool seen = dist < std::max(settings.aimRange, settings.dangerRadius) && InSight(scene, chest, Vec3(z->Position().x, chest.y, z->Position().z));
     // One behind a box has to walk round it first: only the ones it can see, or that are at
     // arm's length, push it away, or a hidden zombie pins it in a dead end.
-    if (dist < settings.dangerRadius && (seen || dist < settings.closeRadius)) {
+    // Hidden ones stop pushing once nothing has been in sight for a while: one waiting behind the
+    // corner of the pocket it stands in would keep it there for good.
+    const bool closeHidden = dist < settings.closeRadius && time.time < lastSeen_ + settings.hiddenPatience;
+    if (dist < settings.dangerRadius && (seen || closeHidden)) {
       away += d / (dist * dist);
       ++nearCount;
     }
     if (dist < settings.grenadeRadius) ++crowd;
-    if (dist < settings.aimRange && dist < best && seen) {
+    if (dist < settings.aimRange && dist < best && seen && dist > muzzleReach) {
       best = dist;
       target = z;
     }
@@ -106,6 +115,8 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
       nearest = z;
     }
   }
+
+  if (target) lastSeen_ = time.time;
 
   // Where to go: sixteen headings, each scored by the room ahead, the zombies near where it
   // leads, live grenades, a drop item or the middle of the warehouse when it is safe, and the
@@ -201,6 +212,9 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     // One that led nowhere lately only loses to the others: with every way out tried, standing
     // still among zombies is the worst choice.
     if (time.time < badUntil_[i]) scores[i] -= 6;
+    // Caught against a box, a way that is walled off at once is no way out, whatever waits on the
+    // open side: it would stand there with a zombie inside its own boots, too close to shoot.
+    if (room == 0) scores[i] -= 10;
     if (bestIndex < 0 || scores[i] > scores[bestIndex]) bestIndex = i;
   }
   // Keep a heading for a while unless it is walled off or clearly beaten: no dithering on the spot.
