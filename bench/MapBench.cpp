@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "content/scenes/game/GameWorld.h"
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 #include "map/MapGenerator.h"
 #include "map/MapLayout.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/PrefStore.h"

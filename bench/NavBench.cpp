@@ -4,13 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cmath>
 
 #include "content/scenes/Scenes.h"
 #include "level/LivingEntity.h"
 #include "level/PlaceholderZombie.h"
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Core.h"
 #include "platform/fx/ParticleSystem.h"
@@ -73,16 +76,35 @@ void BM_SimStep(benchmark::State& state) {
     sim.engine.Frame(0.02f);  // one fixed step and the frame around it
   }
 }
-BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_RawCrowd(benchmark::State& state) {
   Survival sim(static_cast<int>(state.range(0)));
   NavWorld& nav = sim.engine.ActiveScene()->Ext<NavWorld>();
   dtCrowd* crowd = nav.crowd();
   state.counters["agents"] = nav.ActiveAgentCount();
-  for (auto _ : state) crowd->update(0.02f, nullptr);
+  dtNavMeshQuery* query = nav.query();
+  const float ext[3] = {2, 4, 2};
+  float t = 0;
+  int step = 0;
+  for (auto _ : state) {
+    // The target moves as the player does in BM_SimStep, and every agent asks for a new path to
+    // it twice a second, spread over the steps as the zombies' own path routines are.
+    t += 0.02f;
+    const Vec3 target(2.5f * std::sin(t * 0.5f), 0, 1.5f * std::cos(t * 0.5f));
+    const float at[3] = {target.x, target.y, target.z};
+    for (int i = (25 - step % 25) % 25; i < crowd->getAgentCount(); i += 25) {
+      if (!crowd->getAgent(i)->active) continue;
+      dtPolyRef ref = 0;
+      float nearest[3];
+      if (dtStatusSucceed(query->findNearestPoly(at, ext, crowd->getFilter(0), &ref, nearest)) && ref)
+        crowd->requestMoveTarget(i, ref, nearest);
+    }
+    ++step;
+    crowd->update(0.02f, nullptr);
+  }
 }
-BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ds

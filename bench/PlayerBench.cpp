@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/scenes/Scenes.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "level/LivingEntity.h"
 #include "platform/core/Core.h"
 #include "platform/input/DesktopInput.h"

@@ -1,21 +1,34 @@
 // Frame cost of the renderer, offscreen (SDL's offscreen driver over EGL, Mesa llvmpipe):
 //   BM_EmptyFrame      clear and swap only
 //   BM_Cubes/N         N cubes of one mesh and texture (one instanced draw) under the sun's shadows
-//   BM_Frame/N         a lit warehouse (13 × 10 tiles, boxes, walls) with N figures of seven parts
+//   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "content/art/WarehouseArt.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameLook.h"
+#include "level/LivingEntity.h"
+#include "level/Spawner.h"
+#include "map/MapGenerator.h"
+#include "state/MenuState.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Core.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/PrefStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -50,15 +63,6 @@ struct Gpu {
   bool ok() const { return renderer && renderer->ok(); }
 };
 
-void Part(Scene& s, Node* parent, const char* mesh, Vec3 at, Vec3 scale, Vec4 colour) {
-  Node& n = s.CreateNode(mesh, parent);
-  n.localPosition = at;
-  n.localScale = scale;
-  auto& mr = n.Add<MeshRenderer>();
-  mr.mesh = mesh;
-  mr.color = colour;
-}
-
 void Camera(Scene& s, Vec3 at) {
   Node& cam = s.CreateNode("Main Camera");
   cam.localPosition = at;
@@ -74,50 +78,6 @@ void Sun(Scene& s) {
   l.shadows = true;
 }
 
-void Warehouse(Scene& s, int figures) {
-  BuildGameLook(s);
-  Node& map = s.CreateNode("Generated Map");
-  const int w = 13, d = 10;
-  for (int x = 0; x < w; ++x)
-    for (int y = 0; y < d; ++y) {
-      const Vec3 p((-w * 0.5f + 0.5f + x) * 1.5f, 0, (-d * 0.5f + 0.5f + y) * 1.5f);
-      Node& t = s.CreateNode("tile", &map);
-      t.localPosition = p;
-      t.localScale = Vec3(1.5f);
-      auto& mr = t.Add<MeshRenderer>();
-      mr.mesh = "plane";
-      mr.texture = FloorTileTexture((x + y) % 3);
-      if ((x * 31 + y * 17) % 7 == 0) {
-        Node& b = s.CreateNode("box", &map);
-        b.localPosition = p + Vec3(0, 1, 0);
-        b.localScale = Vec3(1.35f, 2, 1.35f);
-        auto& bm = b.Add<MeshRenderer>();
-        bm.mesh = "cube";
-        bm.texture = BoxTexture((x + y) % 2);
-      }
-    }
-  for (int i = 0; i < 4; ++i) {
-    Node& wall = s.CreateNode("wall", &map);
-    wall.localPosition = i < 2 ? Vec3(i ? 9.75f : -9.75f, 3.75f, 0) : Vec3(0, 3.75f, i == 2 ? 7.5f : -7.5f);
-    wall.localScale = i < 2 ? Vec3(0.3f, 7.5f, 15) : Vec3(19.5f, 7.5f, 0.3f);
-    auto& wm = wall.Add<MeshRenderer>();
-    wm.mesh = "cube";
-    wm.texture = WallTexture(1);
-  }
-  for (int i = 0; i < figures; ++i) {
-    Node& f = s.CreateNode("figure");
-    f.localPosition = {static_cast<float>(i % 12) * 1.4f - 8, 0, static_cast<float>(i / 12 % 10) * 1.4f - 6.5f};
-    const Vec4 skin{0.45f, 0.6f, 0.4f, 1}, cloth{0.35f, 0.3f, 0.4f, 1};
-    Part(s, &f, "capsule", {0, 1.1f, 0}, {0.45f, 0.35f, 0.3f}, cloth);
-    Part(s, &f, "sphere", {0, 1.7f, 0}, Vec3(0.35f), skin);
-    Part(s, &f, "cube", {-0.3f, 1.2f, 0.2f}, {0.12f, 0.12f, 0.55f}, skin);
-    Part(s, &f, "cube", {0.3f, 1.2f, 0.2f}, {0.12f, 0.12f, 0.55f}, skin);
-    Part(s, &f, "cube", {-0.12f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, cloth);
-    Part(s, &f, "cube", {0.12f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, cloth);
-    Part(s, &f, "cylinder", {0, 0.02f, 0}, {0.6f, 0.01f, 0.6f}, {0.1f, 0.1f, 0.1f, 0.5f});
-  }
-}
-
 void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build) {
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
@@ -128,6 +88,10 @@ void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build
   engine.RegisterScene("Bench", 0, build);
   engine.StartScene("Bench");
   engine.RunFrames(2);
+  // One untimed frame first: shaders are compiled and meshes and textures uploaded at first use.
+  gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
+  gpu.window->Swap();
+  glFinish();
   for (auto _ : state) {
     gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
     gpu.window->Swap();
@@ -158,11 +122,82 @@ void BM_Cubes(benchmark::State& state) {
 }
 BENCHMARK(BM_Cubes)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The real Game scene in survival (map, HUD, soldier, health bars) with N zombies of the real
+// template standing risen on the floor; lit (the overhead light and two lamps) or dark (the
+// soldier's spot only, as the hard levels have it). Only the drawing is timed.
 void BM_Frame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  RunFrames(state, [n](Scene& s) { Warehouse(s, n); });
+  const int zombies = static_cast<int>(state.range(0));
+  const bool dark = state.range(1) != 0;
+  const RenderQuality quality = QualityFromIndex(static_cast<int>(state.range(2)));
+  Gpu& gpu = Gpu::Get();
+  if (!gpu.ok()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ResetProcessState();
+  SetRenderQuality(quality);  // after the reset, which puts it back to medium
+  MemoryPrefStore store;
+  Services::Set<PrefStore>(&store);
+  Log::SetLevel(Log::Level::Error);
+  Random::Seed(3);
+  Input::SetScreenSize(Vec2(kW, kH));
+  MenuState::surivalMode = true;
+  Engine engine;
+  InstallPhysics(engine);
+  InstallNavigation(engine);
+  InstallAnimation(engine);
+  InstallParticles(engine);
+  RegisterScenes(engine);
+  engine.StartScene(kGameScene);
+  engine.Frame(1.f / 60);
+  Scene& s = *engine.ActiveScene();
+  if (Node* p = s.FindTagged("Player"))
+    if (auto* life = p->Get<LivingEntity>()) life->health = 1e9f;
+  if (Spawner* sp = s.Find<Spawner>()) sp->isDisabled = true;
+  if (MapGenerator* map = s.Find<MapGenerator>()) {
+    const Template zombie = engine.templates().Get("Zombie");
+    for (int i = 0; i < zombies; ++i) {
+      Node* tile = map->GetRandomOpenTile();
+      if (tile) s.Spawn(zombie, tile->Position() + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+    }
+  }
+  for (int i = 0; i < 150; ++i) engine.Frame(0.02f);  // risen and walking, the map framed
+  GameLights lights = FindGameLights(s);
+  for (Light* l : lights.lamps) l->node().Hide();
+  if (dark) {
+    if (lights.topLight) lights.topLight->node().Hide();
+    if (lights.playerSpot) lights.playerSpot->node().Show();
+    SetDarkLighting(s, 0.2f, 0.2f);
+  } else {
+    for (size_t i = 0; i < lights.lamps.size() && i < 2; ++i) lights.lamps[i]->node().Show();
+  }
+  engine.Frame(0.02f);
+  // One untimed frame first: meshes and textures are uploaded at first use, and the software
+  // rasteriser compiles each shader's machine code at its first draw (first_frame_ms).
+  const auto first = std::chrono::steady_clock::now();
+  gpu.renderer->DrawFrame(s, kW, kH);
+  glFinish();
+  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+  if (const char* dir = std::getenv("DS_BENCH_SHOTS"))
+    WritePng(std::string(dir) + "/frame_" + std::to_string(zombies) + (dark ? "_dark_" : "_lit_") +
+                 QualityName(quality) + ".png",
+             gpu.renderer->Capture());
+  gpu.window->Swap();
+  glFinish();
+  for (auto _ : state) {
+    gpu.renderer->DrawFrame(s, kW, kH);
+    gpu.window->Swap();
+    glFinish();
+  }
+  state.counters["draw_calls"] = gpu.renderer->stats().drawCalls;
+  state.counters["instances"] = gpu.renderer->stats().instances;
+  state.counters["errors"] = static_cast<double>(engine.ErrorCount());
+  state.counters["first_frame_ms"] = firstMs;
+  Services::Set<PrefStore>(nullptr);
+  SetRenderQuality(RenderQuality::Medium);
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+// quality: 0 low, 1 medium, 2 high
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 200}, {0, 1}, {0, 1, 2}})->ArgNames({"", "dark", "quality"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -51,6 +51,27 @@ void BM_RawSqliteUpsert(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteUpsert)->Unit(benchmark::kMicrosecond);
 
+// The starting profile's eleven values as one group (one commit) and as eleven commits.
+void BM_StoreGroupOfEleven(benchmark::State& state) {
+  auto store = ds::SqlitePrefStore::Open(FreshPath("group.db"));
+  int i = 0;
+  for (auto _ : state) {
+    ds::PrefGroup group(*store);
+    for (int k = 0; k < 11; ++k) store->SetInt("k" + std::to_string(k), ++i);
+  }
+  store->Flush();
+}
+BENCHMARK(BM_StoreGroupOfEleven)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreElevenSingleWrites(benchmark::State& state) {
+  auto store = ds::SqlitePrefStore::Open(FreshPath("single.db"));
+  int i = 0;
+  for (auto _ : state)
+    for (int k = 0; k < 11; ++k) store->SetInt("k" + std::to_string(k), ++i);
+  store->Flush();
+}
+BENCHMARK(BM_StoreElevenSingleWrites)->Unit(benchmark::kMicrosecond);
+
 // Reads come from memory; the raw twin is a prepared select.
 void BM_StoreRead(benchmark::State& state) {
   auto store = ds::SqlitePrefStore::Open(FreshPath("read.db"));

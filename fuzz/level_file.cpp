@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

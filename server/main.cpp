@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     std::cout << dsserver::ServerUsage();
     return 0;
   }
+  if (!parsed.warning.empty()) std::cerr << "deadstock-server: " << parsed.warning << "\n";
   return dsserver::RunServer(parsed.options);
 }

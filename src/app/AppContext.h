@@ -20,6 +20,8 @@ struct AppContext {
   // show the frame. Without them the loop runs headless.
   std::function<bool()> pollEvents;
   std::function<void()> present;
+  // Filled by the window set-up: writes a PNG of the next frame drawn (false when it cannot).
+  std::function<bool(const std::string& file)> screenshot;
 
   // Raw JSON values for the line printed at the end of a headless run, in order; an entry with
   // an empty key supplies whole members ("a":1,"b":2) instead of one value.

@@ -55,6 +55,7 @@ bool ValidClock(const std::string& v) {
 std::string UsageText() {
   return "usage: deadstock [options]\n"
          "  --headless               no window and no audio device\n"
+         "  --offscreen              draw the frames without a display (no window shown, sound off)\n"
          "  --seconds S              stop after S seconds of frames\n"
          "  --frames N               stop after N frames\n"
          "  --seed N                 seed the random source\n"
@@ -72,10 +73,13 @@ std::string UsageText() {
          "  --autoplay               a bot steers the pads\n"
          "  --until menu             stop when the Menu scene is back after the play\n"
          "  --audio on|off           sound on or off\n"
+         "  --quality low|medium|high   the picture's quality for this run (the options panel stores one)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at that time\n"
          "  --purchase-log-endpoint URL   where purchases are logged\n"
          "  --date-endpoint URL      the date check of the daily reward\n"
          "  --log-file FILE          also write the log to FILE\n"
+         "  --script FILE            play the actions of FILE, one a line (docs/CONTROLS.md), then stop\n"
+         "  --dump-ui                at exit, print path<TAB>shown<TAB>text for every text on screen\n"
          "  --verbose                debug log lines\n"
          "  --help, --version\n";
 }
@@ -128,6 +132,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       {"--scene", oneOf(o.scene, {"Intro", "Menu", "Game"})},
       {"--lang", oneOf(o.lang, {"en", "ko"})},
       {"--audio", oneOf(o.audio, {"on", "off"})},
+      {"--quality", oneOf(o.quality, {"low", "medium", "high"})},
       {"--until", oneOf(o.until, {"menu"})},
       {"--window", [&](const std::string& v) -> std::string {
          const size_t x = v.find('x');
@@ -170,10 +175,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       {"--purchase-log-endpoint", text(o.purchaseLogEndpoint)},
       {"--date-endpoint", text(o.dateEndpoint)},
       {"--log-file", text(o.logFile)},
+      {"--script", text(o.script)},
   };
   const std::map<std::string, bool*> flags = {
-      {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen}, {"--autoplay", &o.autoplay},
-      {"--verbose", &o.verbose},   {"--help", &o.help},             {"--version", &o.version},
+      {"--headless", &o.headless}, {"--offscreen", &o.offscreen}, {"--fullscreen", &o.fullscreen},
+      {"--autoplay", &o.autoplay}, {"--verbose", &o.verbose},     {"--help", &o.help},
+      {"--version", &o.version},   {"--dump-ui", &o.dumpUi},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -212,6 +219,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!o.until.empty() && o.play.empty()) r.error = "--until menu needs --play";
   if (!o.game.empty() && !o.play.empty()) r.error = "--game and --play are two ways to start a play: pick one";
+  if (!o.script.empty() && !o.play.empty()) r.error = "--script and --play both drive the menu: pick one";
+  if (o.headless && o.offscreen) r.error = "--headless draws nothing and --offscreen draws without a display: pick one";
   return r;
 }
 

@@ -9,6 +9,7 @@ namespace ds {
 
 struct Options {
   bool headless = false;
+  bool offscreen = false;    // draw without a display (SDL's offscreen driver over EGL)
   std::optional<double> seconds;
   std::optional<long long> frames;
   std::optional<std::uint64_t> seed;
@@ -31,10 +32,13 @@ struct Options {
   std::string until;         // "" or "menu"
   std::string config;
   std::string audio;         // "", "on" or "off"
+  std::string quality;       // "", "low", "medium" or "high": this run's picture quality
   std::string clock;         // YYYY-MM-DDTHH:MM:SS
   std::string purchaseLogEndpoint;
   std::string dateEndpoint;
   std::string logFile;
+  std::string script;        // a file of player actions, one a line (app/Script.h)
+  bool dumpUi = false;       // at exit, one line per text of the interface
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -6,10 +6,11 @@
 namespace ds {
 
 bool SetupStore(AppContext& ctx);     // the profile store and the codecs' settings
-bool SetupWindow(AppContext& ctx);    // the window, the renderer and input, unless headless
+bool SetupWindow(AppContext& ctx);    // input; the window and the renderer, unless headless
 bool SetupAudio(AppContext& ctx);     // the sound device or the silent backend
 bool SetupServices(AppContext& ctx);  // the web client and the platform service stand-ins
 bool SetupGame(AppContext& ctx);      // runtime systems, scenes, templates, the parts' wiring, the bot
-// SetupMenu (app/setup/SetupMenu.h) comes last: the clock, the language, the scripted play.
+// SetupMenu (app/setup/SetupMenu.h) comes next: the clock, the language, the scripted play.
+bool SetupScript(AppContext& ctx);    // last: --script's player actions
 
 }  // namespace ds

@@ -1,7 +1,7 @@
 #include "enemies/DropItem.h"
 
 #include "enemies/Enemy.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "enemies/ZombieSounds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
@@ -69,9 +69,9 @@ void DropItem::OnTriggerEntry(Collider& other) {
   if (consumed_ || node().IsRemoving()) return;
   Node& n = other.node();
   if (n.tag == "Player") {
-    EnemyHooks::Sound2D("itemEffect", "0");
-    if (Node* p = player.Get()) EnemyHooks::GetItem(*p, getItem);
-    else EnemyHooks::GetItem(n, getItem);
+    EnemyHooks::playSound2D("itemEffect", "0");
+    if (Node* p = player.Get()) EnemyHooks::getItem(*p, getItem);
+    else EnemyHooks::getItem(n, getItem);
     SetEffectImage(getItem == 2 ? 4 : getItem);
     Consume();
     return;

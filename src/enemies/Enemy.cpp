@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "enemies/EnemyAnimation.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
-#include "platform/core/Node.h"
+#include "state/Lookup.h"
+#include "platform//core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -82,20 +83,20 @@ void Enemy::SetCharacteristics(float moveSpeed, int /*hitsToKillPlayer*/, float 
 void Enemy::StartUp() {
   LivingEntity::StartUp();
   if (effects.size() > 1)
-    if (Node* hold = scene().FindByPath("Canvas/HPHold")) {
+    if (Node* hold = RequirePath(scene(), "Canvas/HPHold", "Enemy")) {
       healthBar = scene().Spawn(effects[1], hold);
       if (healthBar) healthBar->Hide();
     }
-  if (EnemyHooks::ViewMode() == 1) playerCam = CameraNamed(scene(), "Camera_player");
+  if (EnemyHooks::viewMode() == 1) playerCam = CameraNamed(scene(), "Camera_player");
   if (hasTarget) {
     currentState = State::Chasing;
     if (LivingEntity* e = targetEntity.Get()) Listen(e->OnDeath, [this] { OnTargetDeath(); });
     StartRoutine(UpdatePath());
-    if (!EnemyHooks::RiseState() && !isThisBoss) StartRoutine(Drop());
+    if (!EnemyHooks::riseState() && !isThisBoss) StartRoutine(Drop());
   }
   SetAgent(false);
   if (isThisBoss) {
-    if (Node* p = player.Get()) node().SetPosition(EnemyHooks::PlayerSetPosition(*p));
+    if (Node* p = player.Get()) node().SetPosition(EnemyHooks::playerSetPosition(*p));
     if (effects.size() > 2) {
       const Vec3 at = node().Position();
       scene().Spawn(effects[2], {at.x, 0, at.z}, Quat(1, 0, 0, 0));
@@ -108,7 +109,7 @@ void Enemy::SetEnemy() {
   const int h = static_cast<int>(heads.size());
   const int b = static_cast<int>(bodies.size());
   if (!bodies.empty()) {
-    const int hard = EnemyHooks::HardStateNum();
+    const int hard = EnemyHooks::hardStateNum();
     if (hard == 0) {
       addValue = -8;
     } else if (hard == 1) {
@@ -159,7 +160,7 @@ Routine Enemy::UpdatePath() {
 
 void Enemy::WalkAnimation(const std::string& mode) {
   if (!hasTarget) return;
-  const float speed = EnemyHooks::RequestMode() && EnemyHooks::HardModWalkSpeedState() == 1 ? 2.f : 1.5f;
+  const float speed = EnemyHooks::requestMode() && EnemyHooks::hardModWalkSpeedState() == 1 ? 2.f : 1.5f;
   if (EnemyAnimation* a = enemyAnimation.Get()) a->AnimationActive("walk", "loop", speed, mode == "cross" ? "cross" : "");
 }
 
@@ -170,7 +171,7 @@ void Enemy::OnFixedStep() {
     const float reach = attackDistanceThreshold + myCollisionRadius + targetCollisionRadius;
     if (glm::dot(d, d) < reach * reach && freezDis) {
       nextAttackTime = static_cast<float>(time().time) + timeBetweenAttack;
-      EnemyHooks::SoundAt("Enemy Attack", node().Position());
+      EnemyHooks::playSoundAt("Enemy Attack", node().Position());
       StartRoutine(Attack());
     }
   }
@@ -181,7 +182,7 @@ void Enemy::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
   Vec3 offset(0);
-  Camera* cam = HealthBarCamera(scene(), EnemyHooks::ViewMode(), playerCam.Get(), &offset);
+  Camera* cam = HealthBarCamera(scene(), EnemyHooks::viewMode(), playerCam.Get(), &offset);
   ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
 }
 
@@ -199,7 +200,7 @@ Routine Enemy::Attack() {
       if (LivingEntity* e = targetEntity.Get()) e->TakeDamage(damage);
       if (OnHitDamage.HasSubscribers()) {
         OnHitDamage.Raise();
-        if (Node* p = player.Get()) EnemyHooks::HitDamageEff(*p, node().Position());
+        if (Node* p = player.Get()) EnemyHooks::hitDamageEff(*p, node().Position());
       }
     }
     progress += time().deltaTime * attackSpeed;
@@ -210,14 +211,14 @@ Routine Enemy::Attack() {
 }
 
 void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
-  EnemyHooks::Sound2D("Impact", "Random");
+  EnemyHooks::playSound2D("Impact", "Random");
   // Only the hit that kills runs the death steps: a second hit on a dying zombie in the same
   // frame must not count a second kill or leave a second item.
   if (dmg >= health && !dead) {
     if (OnDeathStatic.HasSubscribers()) OnDeathStatic.Raise();
     // The spawner counts a boss only through this report, so it must not hang on whether anyone
     // listens to the kill event: without it the level could never end.
-    if (isThisBoss) EnemyHooks::ReportEnemyDeath(scene());
+    if (isThisBoss) EnemyHooks::reportEnemyDeath(scene());
     SetAgent(false);
     hasTarget = false;
     if (Node* bar = healthBar.Get()) scene().Remove(bar);
@@ -282,7 +283,7 @@ void Enemy::ShowModel(bool on) {
 }
 
 Routine Enemy::DieDisapeer(int times, float delay) {
-  EnemyHooks::Sound2D("Enemy Death", "Random");
+  EnemyHooks::playSound2D("Enemy Death", "Random");
   co_await Seconds(2);
   for (int i = 0; i < times; ++i) {
     ShowModel(false);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "enemies/Enemy.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
@@ -16,7 +16,7 @@ constexpr float kArrivalWalkSpeed = 1.5f;
 
 void EnemyAnimation::OnStart() {
   enemyAnimation = Get<ClipPlayer>();
-  EnemyRiseUpWalk(EnemyHooks::RiseState() ? 0 : 1);
+  EnemyRiseUpWalk(EnemyHooks::riseState() ? 0 : 1);
 }
 
 void EnemyAnimation::EnemyRiseUpWalk(int mode) {

@@ -2,7 +2,7 @@
 
 #include "enemies/DropItem.h"
 #include "enemies/Enemy.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "enemies/HealthBar.h"
 #include "persistence/StoredKeys.h"
 #include "platform/anim/ClipPlayer.h"
@@ -14,7 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
@@ -51,7 +51,7 @@ void EnemyBoss::OnCreate() {
     target = p;
     hasTarget = true;
     targetEntity = p->Get<LivingEntity>();
-    node().SetPosition(EnemyHooks::PlayerSetPosition(*p));
+    node().SetPosition(EnemyHooks::playerSetPosition(*p));
   }
   RegisterRoutine("UseWeapon", [this] { return UseWeapon(); });
 }
@@ -64,7 +64,7 @@ void EnemyBoss::StartUp() {
       healthBar = scene().Spawn(effects[0], canvas);
       if (healthBar) healthBar->Hide();
     }
-  if (EnemyHooks::ViewMode() == 1)
+  if (EnemyHooks::viewMode() == 1)
     if (Node* cam = scene().FindByPath("Camera_player")) playerCam = cam->Get<Camera>();
   if (hasTarget) {
     if (LivingEntity* e = targetEntity.Get()) Listen(e->OnDeath, [this] { OnTargetDeath(); });
@@ -125,7 +125,7 @@ void EnemyBoss::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
   Vec3 offset(0);
-  Camera* cam = HealthBarCamera(scene(), EnemyHooks::ViewMode(), playerCam.Get(), &offset);
+  Camera* cam = HealthBarCamera(scene(), EnemyHooks::viewMode(), playerCam.Get(), &offset);
   ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
 }
 
@@ -136,12 +136,12 @@ Routine EnemyBoss::Attack() {
   bool applied = false;
   stateMove = false;
   PlayClip(1);
-  EnemyHooks::SoundAt("Enemy Attack", node().Position());
+  EnemyHooks::playSoundAt("Enemy Attack", node().Position());
   while (progress <= 1) {
     if (progress >= 0.5f && !applied) {
       applied = true;
       if (LivingEntity* e = targetEntity.Get()) e->TakeDamage(damage);
-      if (Node* p = player.Get()) EnemyHooks::HitDamageEff(*p, node().Position());
+      if (Node* p = player.Get()) EnemyHooks::hitDamageEff(*p, node().Position());
     }
     progress += time().deltaTime * attackSpeed;
     co_await Seconds(0.01);
@@ -179,7 +179,7 @@ Routine EnemyBoss::UseWeapon() {
         if (dist < 9.5f)
           if (LivingEntity* e = targetEntity.Get()) e->TakeDamage(damage * 1.5f);
         StartRoutine(Impact(weapons[1]));
-        EnemyHooks::Vibrate(100);
+        EnemyHooks::vibrate(100);
         if (Node* w = weapons[0].Get()) w->Hide();
         co_await Seconds(0.5);
         if (ClipPlayer* c = clips_.Get()) c->wrapMode = WrapMode::Loop;
@@ -217,7 +217,7 @@ Routine EnemyBoss::Impact(Weak<Node> obj) {
   };
   o->SetParent(nullptr, true);
   o->Show();
-  EnemyHooks::Sound2D("Impact", "Random");
+  EnemyHooks::playSound2D("Impact", "Random");
   const Vec3 s0 = o->localScale;
   o->SetPosition(node().Position());
   o->localScale = s0 * 0.2f;
@@ -240,7 +240,7 @@ Routine EnemyBoss::Impact(Weak<Node> obj) {
 }
 
 void EnemyBoss::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
-  EnemyHooks::Sound2D("Impact", "Random");
+  EnemyHooks::playSound2D("Impact", "Random");
   // A hit on a boss that is already dying must not report its death a second time.
   if (dmg >= health && !dead) {
     if (auto* c = Get<Collider>()) c->SetEnabled(false);
@@ -256,10 +256,10 @@ void EnemyBoss::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
 
 Routine EnemyBoss::DieDisapeer(int times, float delay) {
   if (auto* c = Get<Collider>()) c->SetEnabled(false);
-  EnemyHooks::Sound2D("Enemy Death", "Random");
+  EnemyHooks::playSound2D("Enemy Death", "Random");
   PlayClip(3);
   co_await Seconds(2);
-  EnemyHooks::ReportEnemyDeath(scene());
+  EnemyHooks::reportEnemyDeath(scene());
   for (int i = 0; i < times; ++i) {
     MeshRenderer* r = GetInChildren<MeshRenderer>();
     if (r) r->SetEnabled(false);

@@ -1,6 +1,6 @@
 #include "enemies/HealthBar.h"
 
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -26,10 +26,7 @@ void UpdateHealthBar(Node& bar, Node& enemy, float health, float startingHealth,
   bar.localScale = {startingHealth != 0 ? health / startingHealth : 0.f, 1, 1};
   if (!cam) return;
   auto project = [cam](const Vec3& w) -> std::optional<Vec2> {
-    if (EnemyHooks::worldToScreen) return EnemyHooks::worldToScreen(*cam, w);
-    const Vec3 p = cam->WorldToScreen(w);
-    if (p.z < 0) return std::nullopt;
-    return Vec2(p.x, p.y);
+    return EnemyHooks::worldToScreen(*cam, w);
   };
   // A bar made as a UI element goes through the canvas's own screen-to-layout mapping; a bare
   // node just takes the pixel position.

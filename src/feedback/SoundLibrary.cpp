@@ -1,9 +1,8 @@
 #include "feedback/SoundLibrary.h"
 
-#include <charconv>
-
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Strings.h"
 
 namespace ds {
 
@@ -25,9 +24,7 @@ ClipPtr SoundLibrary::GetClipFromName(const std::string& name, const std::string
   if (numberStr == "Random") {
     index = Random::Range(0, static_cast<int>(clips.size()));
   } else {
-    const char* end = numberStr.data() + numberStr.size();
-    auto [ptr, ec] = std::from_chars(numberStr.data(), end, index);
-    if (ec != std::errc() || ptr != end) {
+    if (!ParseInt(numberStr, index)) {
       Log::Warn("sound library: variant '", numberStr, "' of '", name, "' is not a number");
       return nullptr;
     }

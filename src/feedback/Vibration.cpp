@@ -1,6 +1,6 @@
 #include "feedback/Vibration.h"
 
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"

@@ -7,17 +7,18 @@
 #include <cstdio>
 #include <sstream>
 
-#include "hud/HudServices.h"
-#include "hud/Notice.h"
+#include "state/HudServices.h"
+#include "feedback/Notice.h"
 #include "hud/PauseMessageFace.h"
-#include "level/LevelHooks.h"
 #include "level/LivingEntity.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelHandover.h"
+#include "state/MenuState.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Language.h"
 #include "platform/input/GamepadFlag.h"
@@ -50,7 +51,7 @@ constexpr const char* kEnglish[9] = {
     "Would you open another box?",
     "Get Item +",
     "Get Gold +",
-    "- Warhouse -",
+    "- Warehouse -",
     "- Request : Remove all zombies -",
 };
 
@@ -85,18 +86,6 @@ ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect) {
     roll.amount = d;
   }
   return roll;
-}
-
-std::string FormatThousands(long long value) {
-  const bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -value : value);
-  std::string out;
-  const int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[static_cast<size_t>(i)];
-  }
-  return negative ? "-" + out : out;
 }
 
 std::string FormatClock(float timeT) {
@@ -134,13 +123,9 @@ void GameUI::OnCreate() {
   });
   RegisterOp("ItemBoxReward", [this] { ItemBoxReward(); });
   RegisterOp("DelayStop", [this] { DelayStop(); });
-  RegisterOp("StartRewardAd", [] {
-    if (HudServices::startRewardAd) HudServices::startRewardAd();
-    else Log::Info("rewarded video: no advertising controller connected");
-  });
+  RegisterOp("EndScreenBack", [this] { EndScreenBack(); });
+  RegisterOp("StartRewardAd", [] { HudServices::startRewardAd(); });
   if (texts.empty()) texts.assign(9, "");
-  // The spawner stops placing zombies once the level has ended here.
-  LevelHooks::levelStopped = [] { return GameUI::playStopState; };
   // Before the spawner starts: its first wave is announced during its own start-up.
   link_ = FindLevelLink(scene());
   if (link_.onNewWave) Listen(*link_.onNewWave, [this](int w) { OnNewWave(w); });
@@ -158,10 +143,10 @@ void GameUI::OnStart() {
   if (LivingEntity* pe = player.Get()) deathSub_ = pe->OnDeath.Subscribe([this] { OnGameOver(); });
   if (link_.clearState) clearSub_ = link_.clearState->Subscribe([this](int c) { RequestClear(c); });
   if (link_.stageClear) stageSub_ = link_.stageClear->Subscribe([this](int c) { StageClear(c); });
-  if (HudServices::subscribeEnemyHit) hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
+  hitSub_ = HudServices::subscribeEnemyHit([this] { HitDamage(); });
 
-  gamepadShown_ = Input::GamepadActive();
-  for (auto& pad : Joystic) ShowNode(pad, !gamepadShown_);
+  padsHidden_ = !Input::TouchActive();
+  for (auto& pad : Joystic) ShowNode(pad, !padsHidden_);
   if (Node* h = healthObj.Get()) {
     dx = h->localPosition.x;
     dy = h->localPosition.y;
@@ -191,9 +176,10 @@ void GameUI::OnFixedStep() {
   float h = 0;
   if (playerNode_ && player) {
     LivingEntity& pe = *player;
-    // The soldier's full health of this level: its own record when connected (read every step, it
-    // may be set after the first one), else the health its start-up left.
-    if (HudServices::playerFullHealth) fullHealth_ = HudServices::playerFullHealth(pe.node());
+    // The soldier's full health of this level, read every step (it may be set after the first
+    // one); a figure without that record keeps the health first seen.
+    const float full = HudServices::playerFullHealth(pe.node());
+    if (full > 0) fullHealth_ = full;
     else if (!fullHealth_) fullHealth_ = pe.health;
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
@@ -205,13 +191,14 @@ void GameUI::OnFixedStep() {
 }
 
 void GameUI::OnFrame() {
-  // The on-screen pads give way to a gamepad and come back with a touch; once the level has ended
-  // they stay down. Only a change of the flag moves them, so nothing else is overruled.
-  const bool gamepad = Input::GamepadActive();
-  if (gamepad == gamepadShown_) return;
-  gamepadShown_ = gamepad;
+  // The on-screen pads give way to the mouse and keyboard or a gamepad and come back with a touch;
+  // once the level has ended they stay down. Only a change of device moves them, so nothing else
+  // is overruled.
+  const bool hidden = !Input::TouchActive();
+  if (hidden == padsHidden_) return;
+  padsHidden_ = hidden;
   if (padsAllowed_)
-    for (auto& pad : Joystic) ShowNode(pad, !gamepad);
+    for (auto& pad : Joystic) ShowNode(pad, !hidden);
 }
 
 void GameUI::SurvivalTimeUI(int num, float timeT) {
@@ -298,11 +285,8 @@ Routine GameUI::Fade(Vec4 from, Vec4 to, float fadeTime, std::string type) {
 
 Routine GameUI::BannerState(bool show, float waitTime) {
   co_await Seconds(waitTime);
-  if (show) {
-    if (HudServices::showBanner) HudServices::showBanner();
-  } else if (HudServices::hideBanner) {
-    HudServices::hideBanner();
-  }
+  if (show) HudServices::showBanner();
+  else HudServices::hideBanner();
 }
 
 void GameUI::GamePause(int mode) {
@@ -337,6 +321,17 @@ void GameUI::GamePause(int mode) {
 
 void GameUI::DelayStop() { engine().time().timeScale = 0; }
 
+void GameUI::EndScreenBack() {
+  // The back key after the level's end: the item box closes first, then the end screen goes to
+  // the menu as its Menu button does. Before the end screen shows there is nothing to go back from.
+  if (Node* box = itemBoxUI[0].Get(); box && box->IsShown()) {
+    ItemBox(4);
+  } else if (Node* over = gameOverUI.Get(); over && over->IsShown()) {
+    HudServices::PlaySound("Menu", "1");
+    ReturnToMainmenu();
+  }
+}
+
 void GameUI::Unsubscribe() {
   clearSub_.Reset();
   stageSub_.Reset();
@@ -344,13 +339,14 @@ void GameUI::Unsubscribe() {
 }
 
 void GameUI::ReturnToMainmenu() {
-  if (MenuState::selectLv == 13 && MenuState::stageClear == 1 && HudServices::showInterstitial)
-    HudServices::showInterstitial();
+  if (MenuState::selectLv == 13 && MenuState::stageClear == 1) HudServices::showInterstitial();
+  handover::Save(Prefs());  // what the menu will count, as it stands when the scene is left
   Unsubscribe();
   engine().LoadScene("Menu");
 }
 
 void GameUI::StartNewGame() {
+  handover::Save(Prefs());
   Unsubscribe();
   engine().LoadScene("Game");
 }
@@ -369,8 +365,8 @@ void GameUI::ScoreCheck() {
   PrefStore& prefs = Prefs();
   const std::string scoreKey = Key(8), timeKey = Key(9);
   const int score = link_.score ? link_.score() : 0;
-  prefs.SetInt(scoreKey, prefs.GetInt(scoreKey, 0) + score);
-  prefs.SetInt(timeKey, prefs.GetInt(timeKey, 0) + static_cast<int>(playTime));
+  prefs.SetInt(scoreKey, SatAdd(prefs.GetInt(scoreKey, 0), score));
+  prefs.SetInt(timeKey, SatAdd(prefs.GetInt(timeKey, 0), SatInt(playTime)));
   // A cleared level reports its score, and the new total may pass a score achievement.
   GameServices::AddScore(score);
   GameServices::CheckScoreAchievements(prefs.GetInt(scoreKey, 0));
@@ -381,8 +377,10 @@ void GameUI::GameTitleChange(int modeNum) {
     if (modeNum >= 0 && modeNum < 4) img->sprite = gameTitleSprite[static_cast<size_t>(modeNum)];
 }
 
+// Each end stores its totals and the hand-over to the menu as one group: all of it or none.
 void GameUI::StageClear(int) {
   if (LevelAlreadyEnded("a stage clear")) return;
+  PrefGroup result;
   playStopState = true;
   MenuState::chanceState = true;
   SetText(gameOverScoreUI, GetText(scoreUI));
@@ -403,16 +401,14 @@ void GameUI::StageClear(int) {
   }
   if (Random::Range(0, 100) <= 24) StartRoutine(ItemBoxIE(0));
   StartRoutine(BannerState(true, 0.1f));
+  handover::Save(Prefs());
 }
 
 void GameUI::RequestClear(int) {
   if (LevelAlreadyEnded("a request clear")) return;
-  std::string record;
-  if (HudServices::decode) {
-    record = HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
-  } else if (LevelHooks::readRequestRecord) {
-    record = LevelHooks::readRequestRecord(MenuState::requestNowNumber);
-  }
+  PrefGroup result;
+  const std::string record =
+      HudServices::decode(Prefs().GetString(Key(6) + std::to_string(MenuState::requestNowNumber), ""));
   const std::vector<std::string> fields = SplitFields(record, ':');
   if (fields.size() > 7) {
     MenuState::tempCG = Key(0) + fields[7];
@@ -430,12 +426,14 @@ void GameUI::RequestClear(int) {
   StartRoutine(FadeWait(1));
   SetText(gameGetCoins, MenuState::addzhdls > 0 ? Key(1) + std::to_string(MenuState::addzhdls) : "");
   const std::string countKey = Key(7);
-  Prefs().SetInt(countKey, Prefs().GetInt(countKey, 0) + 1);
+  Prefs().SetInt(countKey, SatAdd(Prefs().GetInt(countKey, 0), 1));
   StartRoutine(BannerState(true, 0.1f));
+  handover::Save(Prefs());
 }
 
 void GameUI::OnGameOver() {
   if (LevelAlreadyEnded("the soldier's death")) return;
+  PrefGroup result;
   SetText(gameOverScoreUI, GetText(scoreUI));
   playStopState = true;
   StartRoutine(FadeWait(1));
@@ -443,7 +441,7 @@ void GameUI::OnGameOver() {
     SetText(gameGetCoins, Key(1) + std::to_string(MenuState::addzhdls));
     MenuState::tempCG = Key(0) + "1";
     SurvivalTimeUI(1, playTime);
-    GameServices::AddSurvivalTime(static_cast<int>(playTime));
+    GameServices::AddSurvivalTime(SatInt(playTime));
   } else {
     MenuState::tempCG = "";
     MenuState::addzhdls = 0;
@@ -452,17 +450,13 @@ void GameUI::OnGameOver() {
     MenuState::stageClear = 0;
   }
   GameTitleChange(MenuState::requestMode ? 3 : 1);
+  handover::Save(Prefs());
 }
 
 Routine GameUI::FadeWait(float waitTime) {
-  if (HudServices::setInputState) HudServices::setInputState(false);
-  // The pad controller on this node puts both knobs back and stops firing.
-  if (HudServices::releasePads) {
-    HudServices::releasePads(node());
-  } else {
-    node().Send("End");
-    node().Send("LookAtDirEnd");
-  }
+  HudServices::setInputState(false);
+  // The pad controllers put both knobs back and stop firing.
+  HudServices::releasePads(node());
   padsAllowed_ = false;
   for (auto& pad : Joystic) ShowNode(pad, false);
   co_await Seconds(waitTime);
@@ -540,6 +534,7 @@ void GameUI::ItemBoxReward() {
     ShowNode(itemBoxUI[3], true);
     if (notice) notice->ShowNotice(40, line, 2, 2);
   };
+  PrefGroup reward;  // the new reward code or stock, with the hand-over
   switch (roll.kind) {
     case ItemBoxRoll::Coins:
       show("Coin  +" + std::to_string(roll.amount));
@@ -558,7 +553,7 @@ void GameUI::ItemBoxReward() {
       const char* name = roll.kind == ItemBoxRoll::Grenade ? "Grenade"
                          : roll.kind == ItemBoxRoll::Medical ? "Medical Box" : "Magazine";
       const std::string key = Key(roll.kind == ItemBoxRoll::Grenade ? 10 : roll.kind == ItemBoxRoll::Medical ? 11 : 12);
-      Prefs().SetInt(key, Prefs().GetInt(key, 0) + roll.amount);
+      Prefs().SetInt(key, SatAdd(Prefs().GetInt(key, 0), roll.amount));
       show(texts[5] + std::to_string(roll.amount) + "  " + name);
       break;
     }
@@ -566,6 +561,7 @@ void GameUI::ItemBoxReward() {
   if (Node* n = itemBoxUI[3].Get())
     if (Node* pic = n->Find("Image/Image_ItemGet"))
       if (Image* img = pic->Get<Image>()) img->sprite = itemBoxGetItem[static_cast<size_t>(roll.kind)];
+  handover::Save(Prefs());
   HudServices::PlaySound("Menu", "4");
 }
 

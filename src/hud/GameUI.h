@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hud/LevelLink.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -31,8 +32,6 @@ struct ItemBoxRoll {
 // a in [0, 99]; r in [10, 20] (coins), g in [1, 4] (gold), k in [0, 9] (item kind), d in [1, 2] (items).
 ItemBoxRoll DecideItemBox(int a, int r, int g, int k, int d, int stageSelect);
 
-// "{0:n0}": thousands separated by commas.
-std::string FormatThousands(long long value);
 // "{0:00}:{1:00}:{2:00}" of the hours, minutes and seconds of a time in seconds (single precision).
 std::string FormatClock(float seconds);
 
@@ -75,6 +74,9 @@ class GameUI : public Component {
   void ReturnToMainmenu();
   void ItemBox(int mode);
   void ItemBoxReward();
+  // The back key once the level has ended ("EndScreenBack"): closes the item box, else leaves
+  // the end screen for the menu.
+  void EndScreenBack();
   void Lang();
   void SurvivalTimeUI(int num, float timeT);
 
@@ -111,7 +113,7 @@ class GameUI : public Component {
   Weak<Node> playerNode_;
   std::optional<float> fullHealth_;
   bool padsAllowed_ = true;
-  bool gamepadShown_ = false;  // the gamepad flag the pads last followed
+  bool padsHidden_ = false;  // the device the pads last followed was not touch
 };
 
 }  // namespace ds

@@ -1,7 +1,6 @@
 #pragma once
-// Keeps a pad's picture on the square the pad controller takes touches in: a side of 42 % of the
-// screen's height (at least 160 px), 5 % of the height from the bottom and from its side edge.
-// The pad controller computes the same square in pixels; the two must agree.
+// Keeps a pad's picture on the square the pad controller takes touches in (PadSquare, one rule
+// for both).
 #include "platform/core/Component.h"
 
 namespace ds {
@@ -9,10 +8,22 @@ namespace ds {
 class PadFrame : public Component {
  public:
   bool rightSide = false;
-  float sideOfHeight = 0.42f;
-  float minSidePx = 160;
-  float marginOfHeight = 0.05f;
 
+  void OnStart() override { Place(); }
+  void OnFrame() override { Place(); }
+  void Place();
+};
+
+// The grenade and kit buttons beside the aim pad's square: stacked left of it where the gap
+// between the pads holds them, side by side above it where it does not (a square window).
+class PadSideButton : public Component {
+ public:
+  int slot = 0;       // 0 nearest the floor (or the pad's right edge), 1 next to it
+  float size = 104;   // canvas units
+  float gap = 16;     // between a button and the pad's square
+  float spacing = 36; // between the two buttons
+
+  void OnShow() override { Place(); }  // shown when stock turns up: in place from that frame
   void OnStart() override { Place(); }
   void OnFrame() override { Place(); }
   void Place();

@@ -2,31 +2,22 @@
 
 #include <cstdio>
 
-#include "level/LevelFiles.h"
-#include "level/LevelHooks.h"
+#include "state/LevelState.h"
+#include "persistence/LevelFiles.h"
+#include "state/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawner.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
-namespace {
-bool ToInt(const std::string& s, int& out) {
-  try {
-    size_t n = 0;
-    out = std::stoi(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-}  // namespace
 
 bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -47,7 +38,7 @@ bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* err
     const std::string rest = choice.substr(6);
     const auto colon = rest.find(':');
     int s = 0, l = 0;
-    if (colon == std::string::npos || !ToInt(rest.substr(0, colon), s) || !ToInt(rest.substr(colon + 1), l))
+    if (colon == std::string::npos || !ParseInt(rest.substr(0, colon), s) || !ParseInt(rest.substr(colon + 1), l))
       return fail("stage play must be stage:S:L, for example stage:2:7");
     std::string why;
     if (!SelectStageLevel(s, l, &why)) return fail(why);
@@ -55,7 +46,7 @@ bool PrepareDirectPlay(const std::string& choice, int viewMode, std::string* err
   }
   if (choice.rfind("request:", 0) == 0) {
     int n = 0;
-    if (!ToInt(choice.substr(8), n) || n < 0 || n > 3) return fail("request play must be request:N with N from 0 to 3");
+    if (!ParseInt(choice.substr(8), n) || n < 0 || n > 3) return fail("request play must be request:N with N from 0 to 3");
     MenuState::requestMode = true;
     MenuState::requestNowNumber = n;
     if (LevelHooks::readRequestRecord(n).empty()) {
@@ -76,7 +67,7 @@ LevelReport CurrentLevelReport(Engine& engine) {
   LevelReport r;
   r.mode = MenuState::requestMode ? "request" : MenuState::surivalMode ? "survival" : "stage";
   r.score = ScoreKeeper::score;
-  r.kills = Spawner::dieNum;
+  r.kills = LevelState::dieNum;
   r.coins = MenuState::addzhdls;
   r.result = "running";
   Scene* scene = engine.ActiveScene();

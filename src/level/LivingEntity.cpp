@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 

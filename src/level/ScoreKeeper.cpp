@@ -1,9 +1,9 @@
 #include "level/ScoreKeeper.h"
 
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/Spawnable.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 

@@ -1,13 +1,17 @@
 #include "level/Spawner.h"
 
+#include "state/LevelState.h"
+
 #include <cmath>
 
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 #include "level/LivingEntity.h"
 #include "level/Spawnable.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -15,23 +19,19 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
-int Spawner::dieNum = 0;
 int Spawner::hardModWalkSpeedState = 0;
 int Spawner::hardStateNum = 0;
-int Spawner::requestDiff = 0;
 bool Spawner::riseState = true;
 Event<> EnemyEvents::OnDeathStatic;
 
 namespace {
 const bool g_registered = ProcessState::Register([] {
-  Spawner::dieNum = 0;
   Spawner::hardModWalkSpeedState = 0;
   Spawner::hardStateNum = 0;
-  Spawner::requestDiff = 0;
   Spawner::riseState = true;
   EnemyEvents::OnDeathStatic.Clear();
 });
@@ -58,14 +58,14 @@ void Spawner::OnStart() {
   } else {
     Log::Warn("spawner: no node tagged Player");
   }
-  dieNum = 0;
+  LevelState::dieNum = 0;
   startTime = Now();
   nextCampCheckTime = Now() + timeBetweenCampingChecks;
   if (playerT) campPositionOld = playerT->Position();
   if (playerEntity) Listen(playerEntity->OnDeath, [this] { OnPlayerDeath(); });
   if (auto* m = scene().Find<MapGenerator>()) {
     map = m;
-    m->AttachTo(*this);  // the map must hear wave 1, whichever started first
+    m->AttachTo(OnNewWave);  // the map must hear wave 1, whichever started first
   } else {
     Log::Warn("spawner: no map generator in the scene");
   }
@@ -144,7 +144,7 @@ Routine Spawner::SpawnEnemy() {
   if (marker) scene().Remove(marker.Get(), 0.1f);
 
   // Boss rule.
-  int b = Prefs().GetInt(keys::kPrestigeLevel, 0);
+  int b = ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0);
   if (b > 3 || MenuState::stageSelect == 4) b = 3;
   if (MenuState::selectLv == 13 && !MenuState::requestMode && !MenuState::surivalMode && enemiesRemainingToSpawn <= b) {
     --liveZombies;  // bosses report their own deaths and do not count against the cap
@@ -205,8 +205,8 @@ void Spawner::BossApear(int stage) {
 
 void Spawner::OnEnemyDeath() {
   enemiesRemainingAlive -= 1;
-  MenuState::fpqpf += 1;
-  dieNum += 1;
+  MenuState::fpqpf = SatAdd(MenuState::fpqpf, 1);
+  LevelState::dieNum = SatAdd(LevelState::dieNum, 1);
   if (enemiesRemainingAlive <= 0) NextWave();
 }
 

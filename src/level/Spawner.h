@@ -99,10 +99,8 @@ class Spawner : public Component {
   Event<int> StageClear;
 
   // Process-wide.
-  static int dieNum;
   static int hardModWalkSpeedState;
   static int hardStateNum;
-  static int requestDiff;
   static bool riseState;
 
   // The wave being played (waves[0] once started); writes reach the scene's wave record.

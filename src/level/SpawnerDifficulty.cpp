@@ -1,33 +1,28 @@
 // The spawner's rule book: mode set-up, dark mode, light flicker, survival escalation, and the
 // health, damage and speed each zombie gets.
-#include "level/LevelHooks.h"
+#include "state/LevelState.h"
+#include "state/LevelHooks.h"
 #include "level/Spawnable.h"
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 namespace {
-int ToInt(const std::string& s) {
-  try {
-    return std::stoi(s);
-  } catch (...) {
-    return 0;
-  }
-}
 std::string At(const std::vector<std::string>& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
 }  // namespace
 
 void Spawner::SetUpRequest() {
   const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
-  const int count = ToInt(At(record, 6));
+  const int count = ParseIntOr(At(record, 6), 0);
   waves[0].enemyCount = waves[0].hitsToKillPlayer = count;
   addHealth = static_cast<float>(PlayerState::playerLvStatic * count) * 0.2f;
   const auto cls = SplitFields(At(record, 4), '-');
@@ -53,7 +48,7 @@ void Spawner::SetUpRequest() {
 void Spawner::SetUpStage() {
   const auto f = SplitFields(MenuState::stageData, ':');
   const std::string stage = At(f, 0);
-  waves[0].enemyCount = waves[0].hitsToKillPlayer = ToInt(At(f, 3));
+  waves[0].enemyCount = waves[0].hitsToKillPlayer = ParseIntOr(At(f, 3), 0);
   const int lv = MenuState::selectLv;
   if (lv > 0 && lv % 4 == 0) waves[0].timeBetweenSpawns = 0.1f;
   addHealth = static_cast<float>(lv * PlayerState::playerLvStatic) * 0.4f;
@@ -138,7 +133,7 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
   health = addHealth + (w.enemyHealth + level);
   damage = zombie.GetDamage() + 4 * level;
   zombie.SetDamage(damage);
-  requestDiff = 0;
+  LevelState::requestDiff = 0;
   if (MenuState::surivalMode) {
     waves[0].timeBetweenSpawns = spawnTime;
     waves[0].moveSpeed = moveSpeed;
@@ -158,13 +153,13 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
     zombie.SetDamage(damage * 1.1f);
     if (grade == "1") {
       health *= 1.2f;
-      requestDiff = 1;
+      LevelState::requestDiff = 1;
     } else if (grade == "2") {
       health *= 1.4f;
-      requestDiff = 1;
+      LevelState::requestDiff = 1;
     } else if (grade == "3") {
       health *= 1.6f;
-      requestDiff = 2;
+      LevelState::requestDiff = 2;
     }
   } else if (cls == "Hard") {
     waves[0].timeBetweenSpawns = 1.5f;
@@ -180,10 +175,10 @@ void Spawner::AddDiffcultData(Spawnable& zombie) {
       health *= 2.2f;
       zombie.SetDamage(damage * 1.8f);
     }
-    requestDiff = 2;
+    LevelState::requestDiff = 2;
   }
-  const float prestige = static_cast<float>(Prefs().GetInt(keys::kPrestigeLevel, 0));
-  const float attack = static_cast<float>(Prefs().GetInt(keys::kAttackBonusPoints, 0));
+  const float prestige = static_cast<float>(ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0));
+  const float attack = static_cast<float>(ReadStoredInt(Prefs(), keys::kAttackBonusPoints, 0));
   health = health * (prestige * 1.2f + 1) + attack;
 }
 

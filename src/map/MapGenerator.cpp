@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "level/LevelHooks.h"
-#include "level/Spawner.h"
-#include "menu/MenuState.h"
+#include "state/LevelState.h"
+#include "state/LevelHooks.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/StoredValues.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -17,13 +19,6 @@
 
 namespace ds {
 namespace {
-int ToInt(const std::string& s, int def = 0) {
-  try {
-    return std::stoi(s);
-  } catch (...) {
-    return def;
-  }
-}
 const std::string& Field(const std::vector<std::string>& f, size_t i) {
   static const std::string empty;
   return i < f.size() ? f[i] : empty;
@@ -31,14 +26,13 @@ const std::string& Field(const std::vector<std::string>& f, size_t i) {
 }  // namespace
 
 void MapGenerator::OnStart() {
-  if (Spawner* s = scene().Find<Spawner>()) AttachTo(*s);
   stageInfo = SplitFields(MenuState::stageData, ':');
 }
 
-void MapGenerator::AttachTo(Spawner& spawner) {
+void MapGenerator::AttachTo(Event<int>& onNewWave) {
   if (attached_) return;
   attached_ = true;
-  Listen(spawner.OnNewWave, [this](int wave) { OnNewWave(wave); });
+  Listen(onNewWave, [this](int wave) { OnNewWave(wave); });
 }
 
 void MapGenerator::OnNewWave(int waveNumber) {
@@ -49,8 +43,8 @@ void MapGenerator::OnNewWave(int waveNumber) {
 Map MapGenerator::MapForStage(const std::string& stageData, int prestigeLevel, Map base) {
   const auto f = SplitFields(stageData, ':');
   base.randomMode = false;
-  base.mapSize = {ToInt(Field(f, 4)), ToInt(Field(f, 5))};
-  base.seed = ToInt(Field(f, 6)) + prestigeLevel + 20;
+  base.mapSize = {ParseIntOr(Field(f, 4), 0), ParseIntOr(Field(f, 5), 0)};
+  base.seed = SatAdd(ParseIntOr(Field(f, 6), 0), static_cast<long long>(prestigeLevel) + 20);
   return base;
 }
 
@@ -67,13 +61,13 @@ void MapGenerator::GenerateMap() {
   if (MenuState::requestMode) {
     const auto record = SplitFields(LevelHooks::readRequestRecord(MenuState::requestNowNumber), ':');
     const auto size = SplitFields(Field(record, 5), 'x');
-    maps[0].mapSize = {ToInt(Field(size, 0)), ToInt(Field(size, 1))};
+    maps[0].mapSize = {ParseIntOr(Field(size, 0), 0), ParseIntOr(Field(size, 1), 0)};
   } else if (MenuState::surivalMode) {
     maps[0].randomMode = true;
     maps[0].mapSize = {13, 10};
     TextureRange("2");
   } else {
-    const int prestige = Prefs().GetInt(keys::kPrestigeLevel, 0);
+    const int prestige = ReadStoredInt(Prefs(), keys::kPrestigeLevel, 0);  // 0 to 7, whatever is stored
     maps[0] = MapForStage(MenuState::stageData, prestige, maps[0]);
     TextureRange(Field(SplitFields(MenuState::stageData, ':'), 0));
   }
@@ -197,8 +191,8 @@ void MapGenerator::BuildNav(Node& generated) {
 
 int MapGenerator::ChooseObstacleKind() {
   if (MenuState::requestMode) {
-    if (Spawner::requestDiff == 2) return Random::Range(0, 100) < 21 ? 3 : 2;
-    if (Spawner::requestDiff == 1) return Random::Range(0, 100) < 16 ? 1 : 2;
+    if (LevelState::requestDiff == 2) return Random::Range(0, 100) < 21 ? 3 : 2;
+    if (LevelState::requestDiff == 1) return Random::Range(0, 100) < 16 ? 1 : 2;
     return 0;
   }
   if (MenuState::surivalMode) return Random::Range(0, 100) < 8 ? 1 : 0;

@@ -9,13 +9,13 @@
 
 #include "map/MapLayout.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
 
 namespace ds {
 
 class Node;
-class Spawner;
 
 class MapGenerator : public Component {
  public:
@@ -49,9 +49,9 @@ class MapGenerator : public Component {
   int buildCount = 0;
 
   void OnStart() override;
-  // Subscribes to the spawner's OnNewWave once (the spawner calls it too, so the order of the
-  // two start-ups cannot lose the first wave).
-  void AttachTo(Spawner& spawner);
+  // Subscribes to the spawner's OnNewWave once; the spawner calls it in its start-up, before it
+  // raises the first wave, so the order of the two start-ups cannot lose wave 1.
+  void AttachTo(Event<int>& onNewWave);
   void OnNewWave(int waveNumber);
   void GenerateMap();
   void TextureRange(const std::string& selectStage);

@@ -1,10 +1,13 @@
 #include "menu/CountChance.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Time.h"
 #include "platform/device/Clock.h"
 #include "platform/store/PrefStore.h"
@@ -38,9 +41,9 @@ void CountChance::OnCreate() { instance = this; }
 void CountChance::OnStart() {
   const int last = Prefs().GetInt(keys::kKeyLastTime);
   t = DeviceClock::StampNow();
-  const int d = std::abs(t - last);
-  countMin = Bonus(d) + Prefs().GetInt(keys::kKeyCount);
-  if (countMin >= 8) countMin = 7;
+  const long long d = std::llabs(static_cast<long long>(t) - last);
+  // A damaged count (negative, or near the largest int) must neither lock the player out nor wrap.
+  countMin = std::clamp(SatAdd(Bonus(static_cast<int>(std::min<long long>(d, INT_MAX))), Prefs().GetInt(keys::kKeyCount)), 0, 7);
   if (!MenuState::chanceState)
     CountDown();
   else

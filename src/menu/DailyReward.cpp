@@ -1,10 +1,12 @@
 #include "menu/DailyReward.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
@@ -61,13 +63,15 @@ Routine DailyReward::DailyRewardCheck() {
   options.totalSeconds = deadlineSeconds;
   options.maxBytes = 256;  // four digits are expected
   auto req = net::PostForm(dateEndpoint, {{"test", "test"}}, options);
-  // Also bounded in real time, in case nothing drives the transfers.
-  const double giveUp = time().realTime + deadlineSeconds + 1;
+  // Also bounded by the wall clock, in case nothing drives the transfers: a headless run's frames
+  // go far faster than the clock, and the endpoint answers in the clock's time, not the game's.
+  using WallClock = std::chrono::steady_clock;
+  const WallClock::time_point giveUp =
+      WallClock::now() + std::chrono::milliseconds(static_cast<long long>((deadlineSeconds + 1) * 1000));
   // The frame's `req` keeps the request alive while the predicate is polled; the predicate only
   // holds plain pointers.
   const net::Request* pending = req.get();
-  const Time* clock = &time();
-  co_await Until([pending, clock, giveUp] { return pending->done || clock->realTime > giveUp; });
+  co_await Until([pending, giveUp] { return pending->done || WallClock::now() > giveUp; });
   checkFinished_ = true;
   if (!req->done) {
     Log::Info("date check: no answer in time; no daily reward");
@@ -90,7 +94,8 @@ Routine DailyReward::DailyRewardCheck() {
 
 void DailyReward::Connection(int nowDay) {
   const int last = Prefs().GetInt(keys::kLastLoginDay, 0);
-  if (std::abs(nowDay - last) > 0) {
+  if (nowDay != last) {
+    PrefGroup paid;  // the day and its gold together: never paid twice, never lost
     Prefs().SetInt(keys::kLastLoginDay, nowDay);
     LinksOf(scene()).MyBox(Money::Gold, 1);
     Lang();
@@ -141,6 +146,7 @@ std::optional<LadderTier> DailyReward::ThirdTier(int v) {
 
 void DailyReward::Pay(const std::optional<LadderTier>& tier, const char* stepKey) {
   if (!tier || Prefs().GetInt(stepKey, 0) != tier->step) return;
+  PrefGroup paid;
   Prefs().SetInt(stepKey, tier->step + 1);
   CheckReward(tier->id, tier->gold);
 }
@@ -148,7 +154,7 @@ void DailyReward::Pay(const std::optional<LadderTier>& tier, const char* stepKey
 Routine DailyReward::ScoreCheck() {
   co_await Seconds(1);
   const int score = Prefs().GetInt(keys::kScoreTotal, 0);
-  if (Text* t = tc.Get()) t->text = "Score : " + progression::Thousands(score);
+  if (Text* t = tc.Get()) t->text = "Score : " + FormatThousands(score);
   Pay(KillTier(Prefs().GetInt(keys::kKillTotal, 0)), keys::kKillRewardStep);
   Pay(ScoreTier(score), keys::kScoreRewardStep);
   Pay(ThirdTier(Prefs().GetInt(keys::kThirdLadderValue, 0)), keys::kThirdLadderStep);

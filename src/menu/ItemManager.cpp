@@ -7,11 +7,14 @@
 #include "menu/ShopInformation.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/device/Language.h"
+#include "platform/core/Saturate.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
@@ -29,6 +32,18 @@ const std::array<std::string, 15> kEnglish = {
     "Are you sure you buy?", "I already have it.\nTry different things.",
     "There are no items to upgrade.\nPlease purchase items.", "Purchase Successful!", "Upgrade successful!",
     "Upgrade full!"};
+
+// The labels of the information lines; what follows them comes from the catalogue.
+struct Labels {
+  const char *name, *power, *speed, *reload, *mount, *coin, *number, *specific, *defense;
+};
+const Labels kEnglishLabels{"Name : ", "Power : ", "Speed : ", "Reload Time : ", "Bullet Mount Number : ",
+                            "Coin : ", "Number : ", "specific : ", "Defense : "};
+const Labels kKoreanLabels{"이름 : ", "공격력 : ", "속도 : ", "재장전 시간 : ", "장탄 수 : ", "코인 : ", "수량 : ",
+                           "설명 : ", "방어력 : "};
+const Labels& Label() { return Language::korState() ? kKoreanLabels : kEnglishLabels; }
+// The boards' names in the title over the preview, in Korean.
+const char* const kKoreanBoards[4] = {"무기", "지원", "액세서리", "펫"};
 
 // Only the four weapons have levels; the upgrade button on any other item says so.
 std::string NoLevelsText() {
@@ -58,12 +73,12 @@ void ReadList(const std::string& key, const std::string& defaults, int lo, int h
   bool repaired = false;
   for (size_t i = 0; i < N; ++i) {
     int v = 0;
-    if (i < parts.size() && progression::ParseInt(parts[i], v) && v >= lo && v <= hi) {
+    if (i < parts.size() && ParseInt(parts[i], v) && v >= lo && v <= hi) {
       out[i] = v;
       continue;
     }
     repaired = true;
-    out[i] = (i < defs.size() && progression::ParseInt(defs[i], v)) ? v : lo;
+    out[i] = (i < defs.size() && ParseInt(defs[i], v)) ? v : lo;
   }
   if (!repaired) return;
   Log::Warn("shop: the stored ", what, " list is unreadable in part; its broken entries take their defaults");
@@ -225,7 +240,10 @@ void ItemManager::ResetView(int board) {
   Lang();
   if (Text* title = inforamationText.Get()) {
     const std::string& name = boardButtonNames[static_cast<size_t>(board)];
-    title->text = (board == 0 ? std::string("Weapon") : (name.size() > 7 ? name.substr(7) : "")) + textLangs[6];
+    const std::string boardName = Language::korState() ? kKoreanBoards[board]
+                                  : board == 0             ? std::string("Weapon")
+                                                           : (name.size() > 7 ? name.substr(7) : "");
+    title->text = boardName + textLangs[6];
   }
 }
 
@@ -262,12 +280,12 @@ void ItemManager::AimAt(const Weak<Node>& model, float height) {
 void ItemManager::WeaponLoad(int w) {
   const Items& it = Item(w);
   const int lv = wpLv[static_cast<size_t>(w)];
-  str0 = "Name : " + it.itemName + "   - Lv " + std::to_string(lv);
-  str1 = "Power : " + progression::General(it.power + static_cast<float>(lv) * 0.25f);
-  str2 = "Speed : " + progression::General(it.speed);
-  str3 = "Reload Time : " + progression::General(it.reloadTime);
-  str4 = "Bullet Mount Number : " + std::to_string(it.bulletMount);
-  str5 = "Coin : " + progression::Thousands(it.cost);
+  str0 = Label().name + it.itemName + "   - Lv " + std::to_string(lv);
+  str1 = Label().power + progression::General(it.power + static_cast<float>(lv) * 0.25f);
+  str2 = Label().speed + progression::General(it.speed);
+  str3 = Label().reload + progression::General(it.reloadTime);
+  str4 = Label().mount + std::to_string(it.bulletMount);
+  str5 = Label().coin + FormatThousands(it.cost);
   costPublic = it.cost;
   nowlv = lv;
   wpNumber = w;
@@ -281,11 +299,11 @@ void ItemManager::WeaponLoad(int w) {
 void ItemManager::LoadListed(int item, const std::string& statLine, const std::vector<Weak<Node>>& models,
                              size_t model, float height, const std::string& castMode, int castNumber) {
   const Items& it = Item(item);
-  str0 = "Name : " + it.itemName;
+  str0 = Label().name + it.itemName;
   str1 = statLine;
-  str2 = "Number : " + std::to_string(it.number);
-  str3 = "Coin : " + progression::Thousands(it.cost);
-  str4 = "specific : ";
+  str2 = Label().number + std::to_string(it.number);
+  str3 = Label().coin + FormatThousands(it.cost);
+  str4 = Label().specific;
   str5 = Language::korState() ? it.specificKR : it.specific;
   wpNumber = item;
   costPublic = it.cost;
@@ -295,17 +313,17 @@ void ItemManager::LoadListed(int item, const std::string& statLine, const std::v
 }
 
 void ItemManager::SupportLoad(int s) {
-  LoadListed(s + 4, "Power : " + progression::General(Item(s + 4).power), itemSps3D, static_cast<size_t>(s), -3.12f,
+  LoadListed(s + 4, Label().power + progression::General(Item(s + 4).power), itemSps3D, static_cast<size_t>(s), -3.12f,
              "S", s + 4);
 }
 
 void ItemManager::AccessoryLoad(int a) {
-  LoadListed(a + 10, "Defense : " + progression::General(Item(a + 10).defense), itemAcs3D, static_cast<size_t>(a),
+  LoadListed(a + 10, Label().defense + progression::General(Item(a + 10).defense), itemAcs3D, static_cast<size_t>(a),
              -7.1f, "N", 0);
 }
 
 void ItemManager::PetLoad(int p) {
-  LoadListed(p + 16, "Defense : " + progression::General(Item(p + 16).defense), itemRob3D, static_cast<size_t>(p),
+  LoadListed(p + 16, Label().defense + progression::General(Item(p + 16).defense), itemRob3D, static_cast<size_t>(p),
              -11.1f, "N", 0);
 }
 
@@ -346,14 +364,14 @@ Routine ItemManager::CastItems(std::string mode, int num) {
     strgNum = Prefs().GetInt(key, 0);
     if (mode.empty()) {
       const int add = (num == 4 ? 1 : 2) * (doubled ? 2 : 1);
-      Prefs().SetInt(key, strgNum + add);
-      strgNum += add;
+      strgNum = SatAdd(strgNum, add);
+      Prefs().SetInt(key, strgNum);
     }
     if (Text* t = getNumber.Get()) t->text = std::to_string(strgNum);
     if (Node* n = getItemIcon.Get()) n->Show();
   } else if (num == 18) {
     strgNum = Prefs().GetInt(MenuKey(9), 0);
-    if (mode.empty()) Prefs().SetInt(MenuKey(9), strgNum + (doubled ? 7200 : 3600));
+    if (mode.empty()) Prefs().SetInt(MenuKey(9), SatAdd(strgNum, doubled ? 7200 : 3600));
     if (Text* t = getNumber.Get()) t->text = "";
   } else {
     if (Text* t = getNumber.Get()) t->text = "";
@@ -369,7 +387,7 @@ void ItemManager::BuyItem() {
   if (wpNumber == 0) costPublic = 0;
   buyWinState = true;
   if (Node* w = messageWin.Get()) w->Show();
-  LinksOf(scene()).MessageInfo(35, textLangs[9], 25, str0 + "\nCoin : " + std::to_string(costPublic));
+  LinksOf(scene()).MessageInfo(35, textLangs[9], 25, str0 + "\n" + Label().coin + std::to_string(costPublic));
   ShowItem3D(false);
 }
 
@@ -390,7 +408,7 @@ void ItemManager::Upgrade() {
   upgCostPublic = UpgradeCost(costPublic, nowlv);
   if (Node* w = messageWin.Get()) w->Show();
   LinksOf(scene()).MessageInfo(35, textLangs[8], 25,
-                               str0 + "  →  Lv " + std::to_string(nowlv + 1) + "\nCoin : " +
+                               str0 + "  →  Lv " + std::to_string(nowlv + 1) + "\n" + Label().coin +
                                    std::to_string(upgCostPublic));
   ShowItem3D(false);
 }
@@ -453,8 +471,8 @@ void ItemManager::MountItemUpgrade() {
       Prefs().SetString(MenuKey(0), Utility::EncDa(std::to_string(wpLv[0]) + "," + std::to_string(wpLv[1]) + "," +
                                                    std::to_string(wpLv[2]) + "," + std::to_string(wpLv[3])));
       const Items& it = Item(wpNumber);
-      str0 = "Name : " + it.itemName + "   - Lv " + std::to_string(lv);
-      str1 = "Power : " + progression::General(it.power + static_cast<float>(lv) * 0.25f);
+      str0 = Label().name + it.itemName + "   - Lv " + std::to_string(lv);
+      str1 = Label().power + progression::General(it.power + static_cast<float>(lv) * 0.25f);
       WPLv("lvWp");
       WeaponLoad(wpNumber);
       PublishInformation(0);

@@ -2,9 +2,10 @@
 // and videos, and the survival play's fee.
 #include "menu/CountChance.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "platform/core/Node.h"
+#include "platform/store/PrefStore.h"
 
 namespace ds {
 
@@ -13,6 +14,7 @@ void MenuManager::GUse(int num) {
     ShortageNotice(true);
     return;
   }
+  PrefGroup spend;  // the 2 gold and what they bought
   MyBox(ehs[1], -2);
   if (!buyState) return;
   ShowNotice(40, texts[4], 1, 2);
@@ -29,6 +31,7 @@ void MenuManager::ChargeKey(int mode) {
     }
     DustVisible();
   } else if (mode == 1) {
+    PrefGroup spend;
     buyState = false;
     GUse(2);
     if (buyState)

@@ -1,35 +1,38 @@
 #include "menu/MenuManager.h"
 
+#include "state/LevelState.h"
 #include "services/GameServices.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "feedback/AudioManager.h"
-#include "hud/GameUI.h"
-#include "hud/Notice.h"
-#include "level/Spawner.h"
+#include "feedback/Notice.h"
 #include "menu/CountChance.h"
-#include "menu/MenuHooks.h"
-#include "menu/MenuState.h"
+#include "menu/Request.h"
+#include "state/MenuState.h"
 #include "menu/MessageWin.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/StageManager.h"
 #include "persistence/HanConvCode.h"
+#include "persistence/LevelHandover.h"
+#include "persistence/ProfileCheck.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Language.h"
 #include "platform/input/Input.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
-#include "player/Player.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
@@ -56,7 +59,7 @@ const char* const kTextsEn[10] = {
     "Please purchase key. Click key icon",
     "Congratulations.\nYou have passed all stages. You can challenge the prestige.",
     "Quest boards can continue to challenge.",
-    "Congratulation!\nRefesh Success.",
+    "Congratulation!\nRefresh Success.",
     "Good Day.\nDaily access reward. +1 Gold",
     " Gold reward and 3D View unlock.",
     " Gold reward",
@@ -64,9 +67,11 @@ const char* const kTextsEn[10] = {
     "Gold is charged!",
 };
 
+// A number past the ends of int is held there: a huge stored balance must not read as 0.
 int IntOf(const std::string& s, int def = 0) {
   long long v = 0;
-  return ParseBalance(s, v) && v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : def;
+  if (!ParseBalance(s, v)) return def;
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 Node* FindNamed(Scene& scene, const std::string& name) {
@@ -195,7 +200,7 @@ void MenuManager::OnStart() {
     if (volumeSliders[1]) volumeSliders[1]->SetValue(am->musicVolumePercent, false);
     if (volumeSliders[2]) volumeSliders[2]->SetValue(am->sfxVolumePercent, false);
   }
-  if (MenuHooks::ensureRequestCards) MenuHooks::ensureRequestCards(scene());
+  Request::EnsureCards(PlayerState::playerLvStatic);
   SendOwn("DailyReward");
   LoadPlayerInfo();
   // The prestige badge's component loads the level; without one the level is still read.
@@ -268,18 +273,30 @@ void MenuManager::MyBox(const std::string& mode, int data) {
   if (zhdls) zhdls->text = FormatThousands(zhdlsNumber);
   if (rhfem) rhfem->text = FormatThousands(rhfemNumber);
   PrefStore& p = Prefs();
+  PrefGroup wallet(p);
   p.SetString(ehs[0], DigitEncode(FormatThousands(zhdlsNumber)));
   p.SetString(ehs[1], DigitEncode(FormatThousands(rhfemNumber)));
 }
 
 void MenuManager::LoadPlayerInfo() {
   PrefStore& p = Prefs();
-  if (Utility::DecDa(p.GetString(Entry(5))) == "1") {
+  const FirstRunMarker marker = ReadFirstRunMarker(p, Entry(5));
+  if (marker == FirstRunMarker::Done) {
     const int coins = IntOf(DigitDecode(p.GetString(ehs[0])));
     const int gold = IntOf(DigitDecode(p.GetString(ehs[1])));
     if (zhdls) zhdls->text = FormatThousands(coins);
     if (rhfem) rhfem->text = FormatThousands(gold);
+    // A starting profile cut short by an older version (its marker, then nothing) gets the rest.
+    if (MissingStartingValues()) {
+      PrefGroup rest(p);
+      FillStartingValues();
+    }
+  } else if (marker != FirstRunMarker::Reset && HasProgress(p)) {
+    RepairProfile();
   } else {
+    if (marker == FirstRunMarker::Unreadable)
+      Log::Warn("profile: the first-run marker cannot be read and nothing was earned yet; the starting profile is written");
+    PrefGroup start(p);  // all of the starting profile, or none of it
     p.SetString(Entry(5), Utility::EncDa("1"));
     p.SetInt(Entry(6), 1);
     p.SetInt(Entry(7), 0);
@@ -291,56 +308,105 @@ void MenuManager::LoadPlayerInfo() {
     p.SetInt(keys::kShakeOn, 1);
     if (p.GetInt(Entry(4)) >= 1) MyBox(ehs[0], IntOf(Entry(17)));
     MyBox(ehs[1], IntOf(Entry(18)));
+    handover::Save(p);  // the wallet took the hand-over's collected coins and gold
   }
   Schedule(Entry(0).empty() ? "LoadPocket" : Entry(0), 0.1f);
   Readfpqpf();
 }
 
 void MenuManager::LoadPocket() {
+  // The wallet takes the reward and the hand-over lets go of it in one group: paid exactly once.
+  PrefGroup paid;
   std::string& cg = MenuState::tempCG;
-  if (cg.empty()) {
-    MyBox("display", 0);
-    return;
-  }
   const auto colon = cg.find(':');
   const std::string kind = cg.substr(0, colon);
   const int amount = colon == std::string::npos ? 0 : IntOf(cg.substr(colon + 1));
-  if (amount <= 0) {
+  if (cg.empty()) {
+    MyBox("display", 0);
+  } else if (amount <= 0) {
     cg.clear();
-    return;
-  }
-  if (kind == "g") {
-    MyBox(ehs[1], static_cast<int>(std::min<long long>(INT_MAX, 1LL * amount + MenuState::addrhfem)));
+  } else if (kind == "g") {
+    MyBox(ehs[1], SatAdd(amount, MenuState::addrhfem));
     cg.clear();
   } else if (kind == "c") {
-    MyBox(ehs[0], static_cast<int>(std::min<long long>(INT_MAX, 1LL * amount + MenuState::addzhdls)));
+    MyBox(ehs[0], SatAdd(amount, MenuState::addzhdls));
     cg.clear();
   }
+  handover::Save(Prefs());
+}
+
+void MenuManager::RepairProfile() {
+  PrefStore& p = Prefs();
+  std::string error;
+  const std::string copy = p.KeepCopy("before-repair", error);
+  Log::Error("profile: the first-run marker cannot be read, but the profile holds progress: it is kept, ",
+             copy.empty() ? "but no copy could be made (" + error + ")" : "a copy was kept as " + copy,
+             ", and only the missing starting values are filled in");
+  PrefGroup repair(p);
+  p.SetString(Entry(5), Utility::EncDa("1"));
+  // A stored balance is kept; a missing one gets what a starting profile would give.
+  if (zhdls && p.HasKey(ehs[0])) zhdls->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[0]))));
+  if (rhfem && p.HasKey(ehs[1])) rhfem->text = FormatThousands(IntOf(DigitDecode(p.GetString(ehs[1]))));
+  FillStartingValues();
+}
+
+std::vector<std::pair<std::string, int>> MenuManager::StartingValues() const {
+  return {{Entry(6), 1},  {Entry(7), 0},    {Entry(8), 20},          {Entry(12) + "1", 1},
+          {Entry(20), 0}, {Entry(9), 3600}, {keys::kVibrationOn, 1}, {keys::kShakeOn, 1}};
+}
+
+bool MenuManager::MissingStartingValues() const {
+  PrefStore& p = Prefs();
+  for (const auto& entry : StartingValues())
+    if (!p.HasKey(entry.first)) return true;
+  return !p.HasKey(ehs[0]) || !p.HasKey(ehs[1]);
+}
+
+void MenuManager::FillStartingValues() {
+  PrefStore& p = Prefs();
+  for (const auto& [key, value] : StartingValues()) {
+    if (p.HasKey(key)) continue;
+    Log::Warn("profile: '", key, "' was missing; it starts at ", value);
+    p.SetInt(key, value);
+  }
+  // Straight into the balance and its display: the wallet's MyBox would also drop the coins and
+  // gold a pending reward still carries.
+  auto fill = [&](const std::string& key, const Weak<Text>& shown, int amount, const char* what) {
+    if (p.HasKey(key)) return;
+    Log::Warn("profile: the ", what, " balance was missing; it starts at ", amount);
+    if (shown) shown->text = FormatThousands(amount);
+    p.SetString(key, DigitEncode(FormatThousands(amount)));
+  };
+  fill(ehs[0], zhdls, p.GetInt(Entry(4)) >= 1 ? IntOf(Entry(17)) : 0, "coin");
+  fill(ehs[1], rhfem, IntOf(Entry(18)), "gold");
 }
 
 void MenuManager::Readfpqpf() {
   PrefStore& p = Prefs();
+  PrefGroup counted(p);  // experience, level, threshold and kill total, with the hand-over
   int lv = p.GetInt(Entry(6));
   const int exp = p.GetInt(Entry(7));
   const int next = p.GetInt(Entry(8));
-  p.SetInt(Entry(7), exp + MenuState::fpqpf);
+  p.SetInt(Entry(7), SatAdd(exp, MenuState::fpqpf));
   if (lv <= 98 && MenuState::fpqpf > next) {
     const int nl = lv + 1;
     p.SetInt(Entry(6), nl);
     const int m = nl < 3 ? nl : 1;
-    const float v = static_cast<float>(next) * 0.05f + static_cast<float>(next * m) + static_cast<float>(lv);
-    p.SetInt(Entry(8), static_cast<int>(v));
+    const float v =
+        static_cast<float>(next) * 0.05f + static_cast<float>(static_cast<long long>(next) * m) + static_cast<float>(lv);
+    p.SetInt(Entry(8), SatInt(v));
     MenuState::fpqpf = 0;
     lv = nl;
   }
   PlayerState::playerLvStatic = lv;
-  Player::defenseValueStatic =
-      Player::addDefenseValueStatic * static_cast<float>(lv) + static_cast<float>(static_cast<int>(lv * 2.5));
-  Log::Info("방 : ", Player::defenseValueStatic);
+  PlayerState::defenseValueStatic =
+      PlayerState::addDefenseValueStatic * static_cast<float>(lv) + static_cast<float>(static_cast<int>(lv * 2.5));
+  Log::Info("방 : ", PlayerState::defenseValueStatic);
   if (fpqpfTxt) fpqpfTxt->text += std::to_string(lv);
-  const int kills = p.GetInt(Entry(10)) + Spawner::dieNum;
+  const int kills = SatAdd(p.GetInt(Entry(10)), LevelState::dieNum);
   p.SetInt(Entry(10), kills);
-  Spawner::dieNum = 0;
+  LevelState::dieNum = 0;
+  handover::Save(p);
   // The services keep the total play time and the kill and prestige achievements.
   GameServices::AddBestTime(p.GetInt(Entry(14)));
   GameServices::CheckKillAchievements(kills);
@@ -373,7 +439,7 @@ void MenuManager::Play(int mode) {
     }
     DustVisible();
     return;
-  } else if (!MenuState::requestMode || (MenuHooks::requestShareClear && MenuHooks::requestShareClear() > 3)) {
+  } else if (!MenuState::requestMode || Request::requestShareClear > 3) {
     ShowNotice(40, texts[0], 0, 2);
     return;
   }
@@ -460,7 +526,19 @@ void MenuManager::DustVisible(bool) {
 }
 
 void MenuManager::OnFrame() {
-  if (Input::BackHeld() && backState) BackKey();
+  // Every press counts (two quick taps close two panels); a held key repeats every 0.5 s.
+  if (Input::BackPressed() || (Input::BackHeld() && backState)) BackKey();
+}
+
+bool MenuManager::CloseBackPanel() {
+  for (BackPanel& p : backPanels) {
+    if (!Shown(p.panel)) continue;
+    Button* close = p.closeButton ? p.closeButton->Get<Button>() : nullptr;
+    if (close) close->Click();
+    else p.panel->Hide();
+    return true;
+  }
+  return false;
 }
 
 void MenuManager::BackKey() {
@@ -471,12 +549,13 @@ void MenuManager::BackKey() {
     quitWin->Hide();
     DustVisible();
   } else if (Shown(messageWin)) {
+    // Closing a message window is all the key does: it does not go on to ask about quitting.
     ShowItem3D(true);
     messageWin->Hide();
-    fallThrough = true;
   } else if (Shown(donWin[0]) || Shown(donWin[1])) {
     (Shown(donWin[0]) ? donWin[0] : donWin[1])->Hide();
     if (Shown(shop)) ShowItem3D(true);
+  } else if (CloseBackPanel()) {
   } else if (Shown(questBoard)) {
     questBoard->Hide();
   } else if (Shown(optionMenuHolder)) {

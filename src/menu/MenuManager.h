@@ -5,6 +5,7 @@
 // in MenuGold.cpp. State that crosses scenes lives in MenuState.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -23,6 +24,13 @@ class MenuManager : public Component {
   // Panels (scene references).
   Weak<Node> mainMenuHolder, optionMenuHolder, questBoard, information, shop, stageSelect, messageWin, quitWin;
   std::array<Weak<Node>, 2> donWin;  // [0] gold, [1] coins
+  // Windows the back key closes before the menu's own panels, topmost first, by pressing the
+  // window's own close button (the shop's buy and help windows, the prestige panel).
+  struct BackPanel {
+    Weak<Node> panel;
+    Weak<Node> closeButton;
+  };
+  std::vector<BackPanel> backPanels;
   // The balance texts: the wallet's working copy.
   Weak<Text> zhdls, rhfem;
   std::array<std::string, 2> ehs;  // [0] the coin balance key, [1] the gold balance key (lowercase)
@@ -71,6 +79,8 @@ class MenuManager : public Component {
   void PurchaseItem() {}
   void DustVisible(bool state = true);
   void BackKey();
+  // Closes the first shown window of `backPanels`; false when none is shown.
+  bool CloseBackPanel();
 
   // Gold actions (MenuGold.cpp).
   void GUse(int num);
@@ -95,11 +105,19 @@ class MenuManager : public Component {
  private:
   std::string Entry(size_t i) const { return i < tempMenuText.size() ? tempMenuText[i] : std::string(); }
   static bool Shown(const Weak<Node>& n);
+  // The first-run marker cannot be read but the profile holds progress: keep a copy, fill in only
+  // what is missing.
+  void RepairProfile();
+  // The starting profile's values (key, value) other than the marker and the balances; whether
+  // any of them or a balance is missing; storing only those that are.
+  std::vector<std::pair<std::string, int>> StartingValues() const;
+  bool MissingStartingValues() const;
+  void FillStartingValues();
   void SendOwn(const std::string& op);
   bool fadeStarted_ = false;
 };
 
-// "{0:n0}" (comma thousands separators) is the interface's FormatThousands (hud/GameUI.h).
+// "{0:n0}" (comma thousands separators) is FormatThousands (platform/core/Strings.h).
 // A balance text with every "," removed, as an integer; false when it is not one (or overflows).
 bool ParseBalance(const std::string& text, long long& out);
 

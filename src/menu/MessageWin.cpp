@@ -1,9 +1,9 @@
 #include "menu/MessageWin.h"
 
 #include "menu/LangChange.h"
-#include "menu/MenuHooks.h"
+#include "state/MenuHooks.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
@@ -96,8 +96,9 @@ void MessageWin::ShowAdOffer(bool state, int a, const std::string& text) {
   Lang();
   SetInfo(a, text);
   if (textItemInfo) textItemInfo->text = texts[0];
-  if (msgWindows[0]) msgWindows[0]->Hide();
-  if (msgWindows[1]) msgWindows[1]->Show();
+  // Only the offer's face: a face left from an earlier window (the key charge's own video
+  // button) would cover the offer's and start the wrong video.
+  MsgSetWindow(1);
   stateAds = state;
   Node* ok = FindNamedBelow(node(), "Button OKAds");
   if (ok) ok->SetShown(state);
@@ -107,7 +108,7 @@ void MessageWin::ShowAdOffer(bool state, int a, const std::string& text) {
 void MessageWin::AdsActive(int from) {
   if (stateAds) {
     messageFrom = from;
-    if (MenuHooks::startRewardAd) MenuHooks::startRewardAd(scene());
+    MenuHooks::startRewardAd(scene());
   }
   CloseWin();
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Node.h"
 #include "platform/device/Language.h"
@@ -46,9 +46,16 @@ void Option::OnStart() {
 }
 
 void Option::OnShow() {
-  // As a switch set by code tells its handler, the stored settings reach the flags here.
-  if (Switch* s = SwitchOf(toggles[0])) s->SetIsOn(Prefs().GetInt(keys::kVibrationOn) != 0);
-  if (Switch* s = SwitchOf(toggles[1])) s->SetIsOn(Prefs().GetInt(keys::kShakeOn) != 0);
+  // Both switches first, without their handler: it saves both, and the second one must not be
+  // saved while it still shows its default. Then the stored settings reach the flags once.
+  if (Switch* s = SwitchOf(toggles[0])) s->SetIsOn(Prefs().GetInt(keys::kVibrationOn, 1) != 0, false);
+  if (Switch* s = SwitchOf(toggles[1])) s->SetIsOn(Prefs().GetInt(keys::kShakeOn, 1) != 0, false);
+  if (SwitchOf(toggles[0]) && SwitchOf(toggles[1])) SaveEffectState();
+}
+
+void Option::ApplyStoredSwitches() {
+  FeedbackSwitches::vibrationState = Prefs().GetInt(keys::kVibrationOn, 1) != 0;
+  FeedbackSwitches::shakeState = Prefs().GetInt(keys::kShakeOn, 1) != 0;
 }
 
 void Option::SaveEffectState() {

@@ -26,6 +26,8 @@ class Option : public Component {
   void OnShow() override;
   void Lang();
   void SaveEffectState();
+  // The stored switches into the two flags (the program's start: a stored "off" holds at once).
+  static void ApplyStoredSwitches();
 
   // "+ Play Time : " style line tail: hours, minutes and seconds in single precision.
   static std::string PlayTime(int seconds);

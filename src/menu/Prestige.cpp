@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
@@ -75,11 +75,14 @@ void Prestige::PrestigeUprade() {
     if (Node* b = prestiges[static_cast<size_t>(lv - 1)].Get()) b->Show();
   const std::string levelKey = infoText.empty() ? std::string(keys::kPrestigeLevel) : infoText[0];
   const std::string prefix = infoText.size() > 1 ? infoText[1] : std::string(keys::kStageProgressPrefix);
-  // Stored before the scene changes, so an interrupted change still leaves a reset profile that
-  // the next menu start completes.
-  Prefs().SetInt(levelKey, MenuState::prestigeLv);
-  for (int s = 1; s <= 4; ++s) Prefs().SetInt(prefix + std::to_string(s), 0);
-  Prefs().SetString(keys::kFirstRunDone, Utility::EncDa("0"));
+  // Stored before the scene changes, as one group: the new level, the closed stages and the marker
+  // that asks the next menu start for a starting profile arrive together or not at all.
+  {
+    PrefGroup prestige;
+    Prefs().SetInt(levelKey, MenuState::prestigeLv);
+    for (int s = 1; s <= 4; ++s) Prefs().SetInt(prefix + std::to_string(s), 0);
+    Prefs().SetString(keys::kFirstRunDone, Utility::EncDa("0"));
+  }
   engine().LoadScene(infoText.size() > 2 ? infoText[2] : std::string("Menu"));
 }
 

@@ -52,13 +52,9 @@ std::tm LocalTime();
 // node is gone or carries no notice.
 void ShowNotice(Node* notice, int fontSize, const std::string& text, int image, float seconds);
 
-// Formats as the panels write numbers: "{0:n0}" (thousands separated by commas) and the general
-// format of a single-precision float (at most 7 significant digits, no trailing zeros).
-std::string Thousands(long long value);
+// The general format of a single-precision float (at most 7 significant digits, no trailing
+// zeros), as the panels write it; "{0:n0}" is FormatThousands (platform/core/Strings.h).
 std::string General(float value);
-
-// Strict decimal int: optional '-', digits only, in range. False for "", "12a", " 3", overflow.
-bool ParseInt(const std::string& text, int& out);
 
 }  // namespace progression
 }  // namespace ds

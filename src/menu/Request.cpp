@@ -3,8 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "state/PlayerState.h"
 #include "feedback/AudioManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/RequestBoard.h"
 #include "persistence/StoredKeys.h"
@@ -13,9 +14,9 @@
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
+#include "platform/core/Strings.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Graphic.h"
-#include "player/Player.h"
 
 namespace ds {
 
@@ -36,8 +37,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 bool ParseSize(const std::string& s) {
   const size_t x = s.find('x');
   int w = 0, d = 0;
-  return x != std::string::npos && progression::ParseInt(s.substr(0, x), w) &&
-         progression::ParseInt(s.substr(x + 1), d) && w > 0 && d > 0;
+  return x != std::string::npos && ParseInt(s.substr(0, x), w) &&
+         ParseInt(s.substr(x + 1), d) && w > 0 && d > 0;
 }
 }  // namespace
 
@@ -54,11 +55,11 @@ bool RequestRecord::Parse(const std::string& text, const std::array<std::string,
     return false;
   }
   RequestRecord r;
-  if (!progression::ParseInt(f[0], r.cleared) || (r.cleared != 0 && r.cleared != 1)) {
+  if (!ParseInt(f[0], r.cleared) || (r.cleared != 0 && r.cleared != 1)) {
     why = "has no cleared flag";
     return false;
   }
-  if (!progression::ParseInt(f[1], r.card)) {
+  if (!ParseInt(f[1], r.card)) {
     why = "has no card number";
     return false;
   }
@@ -70,7 +71,7 @@ bool RequestRecord::Parse(const std::string& text, const std::array<std::string,
   bool classKnown = false;
   if (dash != std::string::npos)
     for (const auto& c : classes) classKnown = classKnown || f[4].substr(0, dash) == c;
-  if (!classKnown || !progression::ParseInt(f[4].substr(dash + 1), grade) || grade < 1 || grade > 3) {
+  if (!classKnown || !ParseInt(f[4].substr(dash + 1), grade) || grade < 1 || grade > 3) {
     why = "has no class and grade";
     return false;
   }
@@ -79,7 +80,7 @@ bool RequestRecord::Parse(const std::string& text, const std::array<std::string,
     why = "has no size";
     return false;
   }
-  if (!progression::ParseInt(f[6], r.zombies) || r.zombies < 0 || !progression::ParseInt(f[7], r.coins) ||
+  if (!ParseInt(f[6], r.zombies) || r.zombies < 0 || !ParseInt(f[7], r.coins) ||
       r.coins < 0) {
     why = "has a zombie count or reward that is not a number";
     return false;
@@ -193,7 +194,7 @@ void Request::RequestGenerate() {
     Tint(i, 1, 1, 1);
     ShowClearMark(i, false);
     MenuState::requestClearState[static_cast<size_t>(i)] = 0;
-    const RequestRecord r = Draw(i, Player::playerLvStatic);
+    const RequestRecord r = Draw(i, PlayerState::playerLvStatic);
     Prefs().SetString(KeyFor(i), Utility::EncDa(r.Text()));
     if (Node* card = Card(i))
       if (auto* board = card->Get<RequestBoard>())

@@ -6,7 +6,7 @@
 namespace ds {
 namespace {
 const std::array<std::string, 6> kKorean = {"회사 : ", "미션 : ", "난이도 : ", "창고면적 : ", "출현좀비수 : ", "보상 : "};
-const std::array<std::string, 6> kEnglish = {"Co. : ", "Mission : ", "Diffcult : ", "Size : ", "Zombies : ", "Reward : "};
+const std::array<std::string, 6> kEnglish = {"Co. : ", "Mission : ", "Difficulty : ", "Size : ", "Zombies : ", "Reward : "};
 
 void Put(const Weak<Text>& text, const std::string& value) {
   if (Text* t = text.Get()) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "feedback/AudioManager.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
+#include "persistence/LevelHandover.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -61,12 +62,15 @@ void StageManager::OnShow() {
 
 void StageManager::CheckStage() {
   if (MenuState::stageClear != 1) return;
+  PrefGroup opened;  // the opened level and the hand-over's cleared flag, together
   MenuState::stageClear = 0;
   const int stage = MenuState::stageSelect;
-  if (stage < 1 || stage > 4) return;
-  const int p = Progress(stage) + 1;
-  SetProgress(stage, p);
-  if (p >= 15 && stage < 4 && Progress(stage + 1) == 0) SetProgress(stage + 1, 1);
+  if (stage >= 1 && stage <= 4) {
+    const int p = std::min(Progress(stage) + 1, 15);
+    SetProgress(stage, p);
+    if (p >= 15 && stage < 4 && Progress(stage + 1) == 0) SetProgress(stage + 1, 1);
+  }
+  handover::Save(Prefs());
 }
 
 void StageManager::LoadStage(int stage) {
@@ -77,7 +81,12 @@ void StageManager::LoadStage(int stage) {
     const bool open = i < stageNum || (stage == 1 && i == 0);
     if (Button* btn = b.Get<Button>()) btn->interactable = open;
     if (Image* img = b.Get<Image>()) img->sprite = levelButtonSprites[open ? 0 : 1];
-    if (Text* t = FirstChildText(b)) t->text = open ? std::to_string(i + 1) : "";
+    // A locked level still shows its number, dimmed, beside a lock.
+    if (Text* t = FirstChildText(b)) {
+      t->text = std::to_string(i + 1);
+      t->color = levelTextColors[open ? 0 : 1];
+    }
+    if (Node* lock = b.FindChild("Lock")) lock->SetShown(!open);
   }
 }
 

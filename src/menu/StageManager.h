@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace ds {
@@ -19,6 +20,9 @@ class StageManager : public Component {
   Weak<Node> playButton;
   std::array<std::string, 2> playButtonSprites;   // [0] playable, [1] not
   std::array<std::string, 2> levelButtonSprites;  // [0] open, [1] locked
+  // The level number's colour on an open and on a locked button; a locked button also shows its
+  // child "Lock" (when it has one).
+  std::array<Vec4, 2> levelTextColors{Vec4{0.1f, 0.1f, 0.1f, 1}, Vec4{0.62f, 0.63f, 0.67f, 1}};
   Weak<Node> guidText;
   Weak<Node> stageGuidLine, levelGuidLine;
   std::vector<std::string> tempText;  // [0] the stageProgress key prefix

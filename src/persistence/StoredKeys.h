@@ -18,6 +18,7 @@ inline constexpr const char* kShakeOn = "shake";
 inline constexpr const char* kMasterVolume = "master volume";
 inline constexpr const char* kSfxVolume = "sfx volume";
 inline constexpr const char* kMusicVolume = "music volume";
+inline constexpr const char* kGraphicsQuality = "graphicsQuality";  // 0 low, 1 medium, 2 high
 inline constexpr const char* kRequestRecordPrefix = "quest_";  // + card number 0 to 3
 
 // Keys chosen for the key lists.
@@ -47,5 +48,8 @@ inline constexpr const char* kHealthBonusPoints = "hpBonusPoints";
 inline constexpr const char* kAttackBonusPoints = "attackBonusPoints";
 inline constexpr const char* kSpawnReductionPoints = "spawnReductionPoints";
 inline constexpr const char* kBossHealthFactor = "bossHealthFactor";
+
+// The last level's result until the menu has counted it (persistence/LevelHandover.h).
+inline constexpr const char* kLevelHandover = "levelHandover";
 
 }  // namespace ds::keys

@@ -7,10 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"
+#include "platform/input/SdlInput.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "player/Controls.h"
@@ -62,7 +63,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     if (driving_) {
       driving_ = false;
       Sticks(Vec2(0), Vec2(0));
-      DesktopInput::Sample();
+      DesktopInput::Refresh();
     }
     return;
   }
@@ -270,7 +271,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     ++grenadesThrown;
     nextGrenade_ = time.time + 4;
   }
-  DesktopInput::Sample();
+  DesktopInput::Refresh();
 }
 
 Autopilot& InstallAutopilot(Engine& engine) {
@@ -280,6 +281,7 @@ Autopilot& InstallAutopilot(Engine& engine) {
   Autopilot& bot = *bots.back();
   bot.order = 100;  // after the devices were sampled: its sticks win
   engine.AddSystem(&bot);
+  InstallInput(engine);  // the frames sample the devices the bot's sticks are part of
   return bot;
 }
 

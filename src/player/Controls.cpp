@@ -11,8 +11,8 @@
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "menu/MenuState.h"
-#include "player/PlayerHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 
@@ -40,7 +40,15 @@ void InputTouch::OnStart() {
 void InputTouch::playContinue() { engine().time().timeScale = 1; }
 
 void InputTouch::OnFrame() {
-  if (Input::BackHeld() && keyDelay) {
+  // Every press of the back key counts (two quick taps are two presses); a held key repeats once
+  // it is re-armed.
+  const bool back = Input::BackPressed() || (Input::BackHeld() && keyDelay);
+  if (back && PlayerHooks::LevelStopped()) {
+    // The level has ended: no pause over the end screen; the end screen takes the key.
+    keyDelay = false;
+    if (gameUI) gameUI->Send("EndScreenBack");
+    Schedule("KeyDelay", 0.4f);
+  } else if (back) {
     keyDelay = false;
     float& scale = engine().time().timeScale;
     if (scale == 1) {
@@ -87,6 +95,13 @@ void JoystickCtrl::TakeLayout() {
   Input::SetPads({_joypads[0], _joypads[1]});
 }
 
+Input::PadRect PadSquare(Vec2 screen, int index) {
+  const float side = std::max(160.f, screen.y * 0.42f);
+  const float margin = screen.y * 0.05f;
+  const float left = index == 0 ? margin : screen.x - margin - side;
+  return {{left, margin}, {left + side, margin + side}};
+}
+
 void JoystickCtrl::OnStart() {
   if (layout) layout(*this, Input::ScreenSize());
   laidOutFor_ = Input::ScreenSize();
@@ -94,7 +109,7 @@ void JoystickCtrl::OnStart() {
   inputTouch = Get<InputTouch>();
   // The mouse aims along its direction from the soldier on screen.
   Input::SetAimOrigin([player = _playerMove] {
-    if (player && PlayerHooks::worldToScreen)
+    if (player)
       if (auto p = PlayerHooks::worldToScreen(player->Position() + Vec3(0, 1, 0))) return *p;
     return Input::ScreenSize() * 0.5f;
   });
@@ -109,7 +124,7 @@ PlayerController* JoystickCtrl::Controller() const { return _playerMove ? _playe
 
 void JoystickCtrl::PlaceStick(int i, Vec3 p) {
   stickPosition[i] = p;
-  if (_stick[i] && PlayerHooks::placeKnob) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
+  if (_stick[i]) PlayerHooks::placeKnob(*_stick[i], Vec2(p - _defaultCenter[i]));
 }
 
 void JoystickCtrl::Move() {
@@ -163,7 +178,15 @@ void JoystickCtrl::LookAtDir() {
   const float reach = std::min(glm::length(_touchPos2 - _defaultCenter[1]), _radius[1]);
   PlaceStick(1, _defaultCenter[1] + _axis[1] * reach);
 
-  if (MenuState::viewMode == 1) {
+  if (MenuState::viewMode == 1 && pointerAim_ != Vec2(0)) {
+    // The mouse in the behind view: the soldier turns toward the pointer as it lies from him on
+    // screen, measured from the facing he had when the button went down, so a pointer held still
+    // holds the aim (the camera turning behind him does not turn him further).
+    lookDir = true;
+    if (!pointerBaseYaw_) pointerBaseYaw_ = Controller() ? Controller()->velocityRotX : 0.f;
+    const float offset = glm::degrees(std::atan2(pointerAim_.x, pointerAim_.y));
+    if (PlayerController* pc = Controller()) pc->velocityRotX = *pointerBaseYaw_ + offset;
+  } else if (MenuState::viewMode == 1) {
     lookDir = true;
     const Vec3 padCenter = ToVec3(_joypads[1].Center());
     const float d = glm::length(padCenter - stickPosition[1]) * 0.025f;
@@ -180,6 +203,7 @@ void JoystickCtrl::LookAtDirEnd() {
   angle = 0;
   lookDir = false;
   _gunShootState = false;
+  pointerBaseYaw_.reset();
 }
 
 void JoystickCtrl::GunChangeRelease() {
@@ -220,13 +244,15 @@ void JoystickCtrl::RouteTouches() {
   std::map<int, int> seen;
   bool pressed[2] = {false, false};
   bool released[2] = {false, false};
+  Vec2 pointerAim(0);
   for (const Touch& t : Input::Touches()) {
     int pad = t.pad;
     auto it = bound_.find(t.fingerId);
     if (it != bound_.end()) {
       pad = it->second;
     } else if (pad < 0) {
-      if (t.phase != TouchPhase::Began) continue;
+      // A finger that goes down on a button presses the button, not the pad around it.
+      if (t.phase != TouchPhase::Began || Input::PointerOverUi(t.position)) continue;
       for (int i = 0; i < 2; ++i)
         if (_joypads[i].Contains(t.position)) pad = i;
     }
@@ -237,6 +263,7 @@ void JoystickCtrl::RouteTouches() {
     }
     seen[t.fingerId] = pad;
     if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) pressed[pad] = true;
+    if (pad == 1 && t.pointerAim != Vec2(0)) pointerAim = t.pointerAim;
   }
   // A finger that vanished without an Ended frame still lets its pad go.
   for (auto& [id, pad] : bound_)
@@ -245,6 +272,7 @@ void JoystickCtrl::RouteTouches() {
   bound_ = std::move(seen);
 
   if (pressed[0]) Move();
+  pointerAim_ = pointerAim;
   if (pressed[1]) LookAtDir();
   if (released[0]) End();
   if (released[1]) {

@@ -4,6 +4,7 @@
 // on the HUD node of the Game scene, next to the level HUD.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/input/Input.h"
@@ -13,6 +14,11 @@ namespace ds {
 class PlayerController;
 class GunController;
 class Player;
+
+// The square a pad takes touches in and is drawn on, in screen pixels (origin bottom-left): a side
+// of 42 % of the screen's height (at least 160 px), 5 % of the height from the bottom and from its
+// side edge. Index 0 is the move pad (left), 1 the aim pad (right).
+Input::PadRect PadSquare(Vec2 screen, int index);
 
 class InputTouch : public Component {
  public:
@@ -74,6 +80,8 @@ class JoystickCtrl : public Component {
   void RouteTouches();
   PlayerController* Controller() const;
   std::map<int, int> bound_;  // finger id -> pad, for the touches that went down on a pad
+  Vec2 pointerAim_{0};        // this frame's mouse offset from the soldier on screen (aim pad), or zero
+  std::optional<float> pointerBaseYaw_;  // the behind view's yaw when the mouse aim began
 };
 
 }  // namespace ds

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "state/PlayerState.h"
+#include "state/Lookup.h"
+#include "platform//core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -12,7 +14,7 @@
 #include "platform/store/PrefStore.h"
 #include "player/GunParts.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 #include "player/Projectile.h"
 
@@ -66,14 +68,14 @@ double Gun::Now() const { return time().inFixedStep ? time().fixedTime : time().
 void Gun::OnStart() {
   muzzleflash = Get<MuzzleFlash>();
   shortRemainingInBurst = burstCount;
-  projectilePerMag = projectilePerMag * PlyMount::magazin2 * Player::getDoubleBag;
+  projectilePerMag = projectilePerMag * PlyMount::magazin2 * PlayerState::getDoubleBag;
   projectileRemainingInMag = projectilePerMag;
   defaultRot = node().LocalEulerAngles();
-  gunUI = scene().FindByPath("Canvas/GunState");
-  camera = scene().FindByPath("Main Camera");
+  gunUI = RequirePath(scene(), "Canvas/GunState", "Gun");
+  camera = RequirePath(scene(), "Main Camera", "Gun");
   if (camera) defPosCamera = camera->Position();
   ShowAmmo(projectilePerMag);
-  gunUIReload = scene().FindByPath("Canvas/GunState/Reload");
+  gunUIReload = RequirePath(scene(), "Canvas/GunState/Reload", "Gun");
   if (gunUIReload) gunUIReload->Hide();
   LoadWpAp();
 }

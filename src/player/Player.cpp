@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "persistence/StoredKeys.h"
-#include "platform/core/Log.h"
+#include "state/Lookup.h"
+#include "platform//core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
@@ -12,25 +13,12 @@
 #include "platform/store/PrefStore.h"
 #include "player/Gun.h"
 #include "player/PlayerController.h"
-#include "menu/MenuState.h"
-#include "player/PlayerHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 
-int& Player::playerLvStatic = PlayerState::playerLvStatic;
-float Player::attackValueStatic = 0;
-float Player::defenseValueStatic = 0;
-float Player::addDefenseValueStatic = 0;
-int Player::getDoubleBag = 1;
-
 namespace {
-const bool g_registered = ProcessState::Register([] {
-  Player::attackValueStatic = 0;
-  Player::defenseValueStatic = 0;
-  Player::addDefenseValueStatic = 0;
-  Player::getDoubleBag = 1;
-});
-
 std::vector<std::string> Split(const std::string& s) {
   std::vector<std::string> out;
   std::stringstream in(s);
@@ -81,10 +69,10 @@ void Player::OnStart() {
   Schedule(Key(0), 0.1f);
   dropC = 0;
   readDefaultHealth = health;
-  attackValueStatic = static_cast<float>(Prefs().GetInt(prestigeKey, 0) + Prefs().GetInt(attackBonusKey, 0));
+  PlayerState::attackValueStatic = static_cast<float>(Prefs().GetInt(prestigeKey, 0) + Prefs().GetInt(attackBonusKey, 0));
   Log::Debug("health : ", readDefaultHealth);
   StartRoutine(Penetration());
-  playerHealth = scene().FindByPath("Canvas/HealthBar/PlayerEng_Text");
+  playerHealth = RequirePath(scene(), "Canvas/HealthBar/PlayerEng_Text", "Player");
   ShowHealth();
 }
 
@@ -114,12 +102,12 @@ void Player::PlayerProfileLoad() {
   const int g = Prefs().GetInt(Key(2), 0);
   const int m = Prefs().GetInt(Key(3), 0);
   if (g > 0) {
-    grenadeCount = g == 1 ? getDoubleBag : 2 * getDoubleBag;
+    grenadeCount = g == 1 ? PlayerState::getDoubleBag : 2 * PlayerState::getDoubleBag;
     if (grenadeUI) grenadeUI->Show();
     ShowCount(grenadeUI.Get(), grenadeCount);
   }
   if (m > 0) {
-    medicalCount = m == 1 ? getDoubleBag : 2 * getDoubleBag;
+    medicalCount = m == 1 ? PlayerState::getDoubleBag : 2 * PlayerState::getDoubleBag;
     if (MedicalUI) MedicalUI->Show();
     ShowCount(MedicalUI.Get(), medicalCount);
   }
@@ -156,7 +144,7 @@ Routine Player::Penetration() {
 void Player::GetItem(int item) {
   switch (item) {
     case 0:
-      dropC += Random::Range(5, 25) + 5 * playerLvStatic;
+      dropC += Random::Range(5, 25) + 5 * PlayerState::playerLvStatic;
       MenuState::addzhdls = dropC;
       break;
     case 1:

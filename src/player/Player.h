@@ -7,7 +7,7 @@
 
 #include "level/LivingEntity.h"
 #include "platform/core/Template.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 
@@ -16,12 +16,7 @@ class GunController;
 
 class Player : public LivingEntity {
  public:
-  // Process-wide values other folders read.
-  static int& playerLvStatic;          // the player level (kept in PlayerState for LivingEntity)
-  static float attackValueStatic;      // flat bonus on every bullet's damage
-  static float defenseValueStatic;     // the menu's defence figure
-  static float addDefenseValueStatic;  // the head accessory's factor
-  static int getDoubleBag;             // 2 with the bag accessory: grenades, kits, magazines
+  // The process-wide values (level, attack, defence, bag) live in PlayerState.
 
   float moveSpeed = 5;
   Template damageEffect;

@@ -8,9 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "player/Layers.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 

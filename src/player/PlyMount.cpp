@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "state/PlayerState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -9,7 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/store/PrefStore.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 
 namespace ds {
 
@@ -56,7 +57,7 @@ void PlyMount::OnCreate() {
     if (magazinX2) magazinX2->Show();
   }
   if (owned[7] == "1") laserPointState = true;
-  if (owned[8] == "1") Player::getDoubleBag = 2;
+  if (owned[8] == "1") PlayerState::getDoubleBag = 2;
   PlayerHooks::SetText(RoboEngTxt.Get(), "");
   itmAreaLight = owned[9];
   MountItemsShow();
@@ -72,11 +73,11 @@ void PlyMount::MountItemsShow() {
   const auto inUse = Flags(useMounted, "in-use");
 
   if (inUse[10] == "1" || inUse[11] == "1" || inUse[12] == "1" || inUse[14] == "1")
-    Player::addDefenseValueStatic = 1.2f;
+    PlayerState::addDefenseValueStatic = 1.2f;
   else if (inUse[13] == "1")
-    Player::addDefenseValueStatic = 1.6f;
+    PlayerState::addDefenseValueStatic = 1.6f;
   else if (inUse[15] == "1")
-    Player::addDefenseValueStatic = 2.4f;
+    PlayerState::addDefenseValueStatic = 2.4f;
 
   for (size_t q = 0; q < 6; ++q) {
     if (inUse[10 + q] != "1") continue;

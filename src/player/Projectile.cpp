@@ -1,5 +1,6 @@
 #include "player/Projectile.h"
 
+#include "state/PlayerState.h"
 #include "level/LivingEntity.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
@@ -12,8 +13,8 @@
 #include "player/Gun.h"
 #include "player/Layers.h"
 #include "player/Player.h"
-#include "menu/MenuState.h"
-#include "player/PlayerHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 
 namespace ds {
@@ -97,7 +98,7 @@ void Projectile::CheckCollisions(float moveDistance) {
 void Projectile::OnHitObject(Collider& c, Vec3 hitPoint) {
   if (hit_) return;
   hit_ = true;
-  if (auto* d = c.node().Get<IDamageable>()) d->TakeHit(damage + Player::attackValueStatic, hitPoint, node().Forward());
+  if (auto* d = c.node().Get<IDamageable>()) d->TakeHit(damage + PlayerState::attackValueStatic, hitPoint, node().Forward());
   scene().Remove(&node());
   if (Gun::equipRocket) Explosion();
 }
@@ -141,7 +142,7 @@ Routine Grenade::Explosion() {
   Node* fx = explosionEffect ? scene().Spawn(explosionEffect, at, node().Rotation()) : nullptr;
   PlayerHooks::Vibrate(300);
   // The hit direction is the grenade's own position vector, not the way to the zombie.
-  Blast(scene(), at, kRadius, static_cast<float>(Player::playerLvStatic) + 15.f, at, 1.f / 3.f);
+  Blast(scene(), at, kRadius, static_cast<float>(PlayerState::playerLvStatic) + 15.f, at, 1.f / 3.f);
   HideRenderers(node());
   if (fx) scene().Remove(fx, 2.5f);
   scene().Remove(&node(), 0.5f);

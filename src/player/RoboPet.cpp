@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/PrefStore.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 
 namespace ds {

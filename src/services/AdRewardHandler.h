@@ -9,10 +9,11 @@ namespace ds {
 
 class AdRewardHandler : public Component {
  public:
-  std::array<std::string, 5> texts;  // filled by Lang
+  std::array<std::string, 6> texts;  // filled by Lang
   Weak<Node> notice;                 // the node holding the notice banner (scene value)
 
-  // "finish" or "fail"; anything else does nothing.
+  // "finish", "fail" or "closed" (the player closed the video before its end); anything else
+  // does nothing.
   void OnAdsShowResult(const std::string& result);
   // "All ads are exhausted" in the notice.
   void ShowMsg();

@@ -56,14 +56,23 @@ void AdsController::RequestInterstitial() {
   ad.LoadAd();
 }
 
+void AdsController::Result(const char* result) {
+  if (auto* handler = Get<AdRewardHandler>()) handler->OnAdsShowResult(result);
+}
+
 void AdsController::RewardAdHandle(sdk::RewardedVideo& video) {
   videoSubs_.clear();
-  videoSubs_.push_back(video.OnAdFailedToShow.Subscribe([this](std::string) {
-    if (auto* handler = Get<AdRewardHandler>()) handler->OnAdsShowResult("fail");
-  }));
-  videoSubs_.push_back(video.OnAdClosed.Subscribe([this] { videoAd = ReloadAd(); }));
-  videoSubs_.push_back(video.OnUserEarnedReward.Subscribe([this](std::string, int) {
-    if (auto* handler = Get<AdRewardHandler>()) handler->OnAdsShowResult("finish");
+  videoSubs_.push_back(video.OnAdFailedToLoad.Subscribe([this](std::string) { videoFailed_ = true; }));
+  videoSubs_.push_back(video.OnAdOpening.Subscribe([this] { videoEarned_ = false; }));
+  videoSubs_.push_back(video.OnAdFailedToShow.Subscribe([this](std::string) { Result("fail"); }));
+  // The reward is paid when the player closes a video watched to its end, so its notice is seen;
+  // closed before its end, the player is told why nothing was paid.
+  videoSubs_.push_back(video.OnUserEarnedReward.Subscribe([this](std::string, int) { videoEarned_ = true; }));
+  videoSubs_.push_back(video.OnAdClosed.Subscribe([this] {
+    const bool earned = videoEarned_;
+    videoEarned_ = false;
+    videoAd = ReloadAd();
+    Result(earned ? "finish" : "closed");
   }));
 }
 
@@ -96,14 +105,30 @@ void AdsController::ShowRewardAds(const std::string& rewardObj) {
 }
 
 Routine AdsController::ShowReward() {
-  // No time limit: it polls until a video loads or the scene is left.
-  for (;;) {
+  // One video at a time: a second ask while one is waiting or in view changes nothing.
+  if (videoWaiting_ || (videoAd && videoAd->IsShowing())) co_return;
+  struct Waiting {
+    bool& flag;
+    explicit Waiting(bool& f) : flag(f) { flag = true; }
+    ~Waiting() { flag = false; }  // also when the routine is stopped
+  } waiting(videoWaiting_);
+  if (!videoAd || videoFailed_) videoAd = ReloadAd();
+  // A video that does not load within the wait is not coming: say so rather than wait forever.
+  const double start = engine().time().realTime;
+  double lastLoad = start;
+  while (engine().time().realTime < start + videoWaitSeconds) {
     if (videoAd && videoAd->IsLoaded()) {
       videoAd->Show();
       co_return;
     }
+    if (videoFailed_ && engine().time().realTime >= lastLoad + 1.0) {
+      lastLoad = engine().time().realTime;
+      videoAd = ReloadAd();
+    }
     co_await NextFrame();
   }
+  Log::Info("rewarded video: none loaded within ", videoWaitSeconds, " s");
+  Result("fail");
 }
 
 bool AdsController::StartRewardAd() {

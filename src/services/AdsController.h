@@ -29,6 +29,9 @@ class AdsController : public Component {
   std::shared_ptr<sdk::RewardedVideo> videoAd;
   // What the current rewarded video pays for (written by ShowRewardAds, cleared by StartRewardAd).
   std::string rewardFromStr;
+  // How long (real seconds) a rewarded video may take to load once asked for before the player
+  // is told that no video is to be had.
+  float videoWaitSeconds = 8;
 
   void OnCreate() override;
 
@@ -46,10 +49,17 @@ class AdsController : public Component {
   void RequestBanner();
   void RequestInterstitial();
   void RewardAdHandle(sdk::RewardedVideo& video);
-  void RewardAdLoad(sdk::RewardedVideo& video) { video.LoadAd(); }
+  void RewardAdLoad(sdk::RewardedVideo& video) {
+    videoFailed_ = false;
+    video.LoadAd();
+  }
   Routine ShowReward();
+  void Result(const char* result);
 
   std::vector<Subscription> bannerSubs_, interstitialSubs_, videoSubs_;
+  bool videoFailed_ = false;   // the current video's load failed: the next ask loads a new one
+  bool videoEarned_ = false;   // the video in view ran to its end
+  bool videoWaiting_ = false;  // ShowReward runs
 };
 
 }  // namespace ds

@@ -5,10 +5,14 @@
 #include "platform/device/Language.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Share.h"
+#include "platform/sdk/Store.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Sprites.h"
 #include "services/AdsController.h"
 #include "services/GameServices.h"
+#include "services/GeneralShare.h"
 
 namespace ds {
 
@@ -21,9 +25,11 @@ void ServiceOverlays::OnCreate() {
     if (auto* m = std::get_if<int>(&a)) Press(*m);
   });
   Listen(sdk::AdScreenChanged(), [this] { OnAdScreen(); });
+  Listen(sdk::PurchaseSheetChanged(), [this] { OnPurchaseSheet(); });
   Listen(sdk::ShareSheetOpened(), [this](const std::string& file) { OnShareOpened(file); });
   Listen(sdk::ServicesViewOpened(), [this](sdk::ServicesView v) { OnServicesView(v); });
-  OnAdScreen();  // an ad may already be up when the scene starts
+  OnAdScreen();  // an ad or a sheet may already be up when the scene starts
+  OnPurchaseSheet();
 }
 
 void ServiceOverlays::SetText(const char* path, const std::string& text) const {
@@ -52,11 +58,32 @@ void ServiceOverlays::OnAdScreen() {
   if (Node* v = Part("Video")) {
     v->SetShown(ad.video);
     const int left = ad.videoSecondsLeft > 0 ? static_cast<int>(ad.videoSecondsLeft + 0.999f) : 0;
+    SetText("Video/Title", Tr("Rewarded video", "보상형 광고"));
     SetText("Video/Countdown", left > 0 ? std::string(Tr("Reward in ", "보상까지 ")) + std::to_string(left) +
                                               Tr(" s", "초")
                                         : std::string(Tr("Reward earned", "보상 획득")));
+    SetText("Video/Hint", left > 0 ? Tr("Closing now gives no reward.", "지금 닫으면 보상이 없습니다.")
+                                   : Tr("Close the video to collect it.", "닫으면 보상을 받습니다."));
     SetText("Video/Close/Text", Tr("Close", "닫기"));
   }
+}
+
+void ServiceOverlays::OnPurchaseSheet() {
+  Node* p = Part("Purchase");
+  if (!p) return;
+  const sdk::PurchaseSheetState& sheet = sdk::PurchaseSheet();
+  p->SetShown(sheet.open);
+  if (!sheet.open) return;
+  SetText("Purchase/Title", Tr("Confirm purchase", "구매 확인"));
+  SetText("Purchase/Product", sheet.listing.title.empty() ? sheet.productId : sheet.listing.title);
+  SetText("Purchase/Price", sheet.listing.priceText);
+  SetText("Purchase/Store", Tr("Local test store: no real money is charged.", "로컬 테스트 스토어: 실제 결제는 없습니다."));
+  SetText("Purchase/Status", sheet.processing ? Tr("Confirming the payment...", "결제 확인 중...") : "");
+  SetText("Purchase/Buy/Text", Tr("Buy", "구매"));
+  SetText("Purchase/Cancel/Text", Tr("Cancel", "취소"));
+  // Once Buy is pressed the answer belongs to the store: no second press, no cancel.
+  for (const char* b : {"Purchase/Buy", "Purchase/Cancel"})
+    if (Node* n = Part(b)) n->SetShown(!sheet.processing);
 }
 
 void ServiceOverlays::OnShareOpened(const std::string& file) {
@@ -66,6 +93,11 @@ void ServiceOverlays::OnShareOpened(const std::string& file) {
   SetText("Share/Path", file);
   SetText("Share/SaveCopy/Text", Tr("Save a copy", "사본 저장"));
   SetText("Share/Close/Text", Tr("Close", "닫기"));
+  if (Node* pic = Part("Share/Picture")) {
+    const bool has = ui::HasSprite(GeneralShare::kPictureSprite);
+    pic->SetShown(has);
+    if (Image* img = pic->Get<Image>(); img && has) img->sprite = GeneralShare::kPictureSprite;
+  }
   s->Show();
 }
 
@@ -75,26 +107,40 @@ void ServiceOverlays::OnServicesView(sdk::ServicesView view) {
   const bool achievements = view == sdk::ServicesView::Achievements;
   SetText("Services/Title", achievements ? Tr("Achievements", "업적") : Tr("Leaderboards", "리더보드"));
   SetText("Services/Close/Text", Tr("Close", "닫기"));
+  SetText("Services/Up/Text", Tr("Up", "위"));
+  SetText("Services/Down/Text", Tr("Down", "아래"));
   const auto rows = achievements ? GameServices::AchievementRows() : GameServices::LeaderboardRows();
-  for (int i = 0; i < kMaxRows; ++i) {
-    const std::string path = "Services/Rows/Row" + std::to_string(i);
+  int reached = 0;
+  size_t shown = 0;
+  for (size_t i = 0;; ++i) {
+    const std::string path = "Services/List/Rows/Row" + std::to_string(i);
     Node* row = node().Find(path);
-    if (!row) continue;
-    const bool used = i < static_cast<int>(rows.size());
+    if (!row) break;
+    const bool used = i < rows.size();
     row->SetShown(used);
     if (!used) continue;
-    const auto& r = rows[static_cast<size_t>(i)];
-    std::string value;
-    if (achievements) value = r.reached ? Tr("Unlocked", "달성") : Tr("Locked", "미달성");
-    else value = r.reached ? std::to_string(r.value) : "-";
+    ++shown;
+    const auto& r = rows[i];
+    reached += r.reached ? 1 : 0;
     SetText((path + "/Title").c_str(), r.title);
-    SetText((path + "/Value").c_str(), value);
+    SetText((path + "/Value").c_str(), r.shown);
   }
+  if (shown < rows.size()) Log::Error("services view: ", rows.size(), " entries but only ", shown, " rows to show them");
+  const std::string count = std::to_string(reached) + " / " + std::to_string(rows.size());
+  SetText("Services/Summary", achievements ? std::string(Tr("Unlocked ", "달성 ")) + count
+                                           : std::string(Tr("With a record ", "기록 있음 ")) + count);
+  if (Node* list = Part("Services/List"))
+    if (ScrollList* s = list->Get<ScrollList>()) {
+      s->SetContentHeight(kRowHeight * static_cast<float>(shown));
+      s->ScrollTo(0);
+    }
   p->Show();
 }
 
 void ServiceOverlays::Press(int mode) {
   AdsController* ads = AdsController::Instance.Get();
+  ScrollList* list = nullptr;
+  if (Node* n = Part("Services/List")) list = n->Get<ScrollList>();
   switch (mode) {
     case CloseInterstitial:
       // The stand-in's close raises OnAdClosed and, through AdScreenChanged, hides the panel.
@@ -104,6 +150,12 @@ void ServiceOverlays::Press(int mode) {
     case CloseVideo:
       if (ads && ads->videoAd) ads->videoAd->Close();
       if (Node* n = Part("Video")) n->SetShown(sdk::AdScreen().video);
+      break;
+    case BuyPurchase:
+      sdk::BuyOnPurchaseSheet();
+      break;
+    case CancelPurchase:
+      sdk::CancelPurchaseSheet();
       break;
     case SaveCopy:
       if (sdk::ShareSheetOpen()) sdk::ChooseShareTarget(sdk::kSavePicturesTarget);
@@ -115,6 +167,12 @@ void ServiceOverlays::Press(int mode) {
       break;
     case CloseServices:
       if (Node* n = Part("Services")) n->Hide();
+      break;
+    case ScrollUp:
+      if (list) list->ScrollBy(-list->ViewHeight() * 0.75f);
+      break;
+    case ScrollDown:
+      if (list) list->ScrollBy(list->ViewHeight() * 0.75f);
       break;
     default:
       break;

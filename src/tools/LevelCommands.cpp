@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "map/MapGenerator.h"
 #include "map/MapLayout.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Strings.h"
 #include "tools/ToolCommand.h"
 
 namespace ds::tool {
@@ -43,15 +44,6 @@ Flags ParseFlags(const std::vector<std::string>& args, const std::vector<std::st
   return f;
 }
 
-bool ToInt(const std::string& s, int& out) {
-  try {
-    size_t n = 0;
-    out = std::stoi(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
-}
 bool ToFloat(const std::string& s, float& out) {
   try {
     size_t n = 0;
@@ -76,9 +68,9 @@ int RunMap(const std::vector<std::string>& args) {
   int heightSeed = 0, shuffleSeed = 0;
   if (f.Get("stage") || f.Get("level")) {
     int stage = 0, level = 0, prestige = 0;
-    if (!f.Get("stage") || !f.Get("level") || !ToInt(*f.Get("stage"), stage) || !ToInt(*f.Get("level"), level))
+    if (!f.Get("stage") || !f.Get("level") || !ParseInt(*f.Get("stage"), stage) || !ParseInt(*f.Get("level"), level))
       return Bad("--stage and --level need whole numbers");
-    if (auto p = f.Get("prestige"); p && !ToInt(*p, prestige)) return Bad("--prestige needs a whole number");
+    if (auto p = f.Get("prestige"); p && !ParseInt(*p, prestige)) return Bad("--prestige needs a whole number");
     LevelFileResult r = ReadLevelFile(stage, level);
     if (!r.file) {
       std::cerr << "deadstock-tool map: " << r.error << "\n";
@@ -91,13 +83,13 @@ int RunMap(const std::vector<std::string>& args) {
     auto seed = f.Get("seed");
     if (!size || !seed) return Bad("needs --size WxD and --seed S (or --stage S --level L)");
     const auto x = size->find('x');
-    if (x == std::string::npos || !ToInt(size->substr(0, x), map.mapSize.x) || !ToInt(size->substr(x + 1), map.mapSize.y))
+    if (x == std::string::npos || !ParseInt(size->substr(0, x), map.mapSize.x) || !ParseInt(size->substr(x + 1), map.mapSize.y))
       return Bad("--size must be WxD, for example 11x9");
     if (map.mapSize.x < 1 || map.mapSize.y < 1 || map.mapSize.x > 200 || map.mapSize.y > 200)
       return Bad("--size must be between 1x1 and 200x200");
-    if (!ToInt(*seed, heightSeed)) return Bad("--seed needs a whole number");
+    if (!ParseInt(*seed, heightSeed)) return Bad("--seed needs a whole number");
     shuffleSeed = heightSeed;
-    if (auto t = f.Get("shuffle-seed"); t && !ToInt(*t, shuffleSeed)) return Bad("--shuffle-seed needs a whole number");
+    if (auto t = f.Get("shuffle-seed"); t && !ParseInt(*t, shuffleSeed)) return Bad("--shuffle-seed needs a whole number");
     if (auto p = f.Get("obstacle-percent"); p && !ToFloat(*p, map.obstaclePercent))
       return Bad("--obstacle-percent needs a number");
     if (auto a = f.Get("min-height"); a && !ToFloat(*a, map.minObstacleHeight)) return Bad("--min-height needs a number");
@@ -130,7 +122,7 @@ int RunLevels(const std::vector<std::string>& args) {
     std::cout << broken << " of " << total << " level files broken\n";
     return 1;
   }
-  std::cout << total << " level files ok\n";
+  std::cout << total << " level files ok (below " << Resources::Root() << ")\n";
   return 0;
 }
 

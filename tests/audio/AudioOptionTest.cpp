@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 std::string Capture(const std::string& cmd) {
@@ -20,7 +22,8 @@ std::string Capture(const std::string& cmd) {
 
 TEST(AudioOption, HeadlessIsSilentUnlessAudioIsOn) {
   const std::string game = std::string(DS_BIN_DIR) + "/deadstock --headless --scene Menu --frames 30 --verbose";
-  const std::string dir = " --data-dir " + testing::TempDir() + "ds_audio_option";
+  const ds::test::TempFolder data("ds_audio_option");
+  const std::string dir = " --data-dir " + data.string();
   const std::string quiet = Capture(game + dir + " 2>&1");
   EXPECT_EQ(quiet.find("audio: playing on"), std::string::npos) << quiet;
   EXPECT_NE(quiet.find("sounds and music made"), std::string::npos) << quiet;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Proc.h"
+#include "support/TempFolder.h"
 #include <unistd.h>
 
 #include <array>
@@ -22,14 +23,25 @@ std::string LastLine(const std::string& s) {
 const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
 TEST(Program, HeadlessRunEndsWithItsJsonLine) {
-  const std::string dir = testing::TempDir() + "ds_e2e_profile_" + std::to_string(::getpid());
-  ds::test::ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir + " 2>/dev/null");
+  const ds::test::TempFolder dir("ds_e2e_profile");
+  ds::test::ProcResult r = Shell(kGame + " --headless --seconds 3 --data-dir " + dir.string() + " 2>/dev/null");
   ASSERT_EQ(r.code, 0) << r.out;
   const std::string line = LastLine(r.out);
   EXPECT_EQ(line.front(), '{');
   EXPECT_EQ(line.back(), '}');
   EXPECT_NE(line.find("\"scene\":"), std::string::npos) << line;
   EXPECT_NE(line.find("\"frames\":180"), std::string::npos) << line;
+}
+
+// Given no length, a headless direct play reports and exits once its level has ended.
+TEST(Program, AHeadlessDirectPlayEndsWithItsLevel) {
+  const ds::test::TempFolder dir("ds_e2e_direct");
+  ds::test::ProcResult r = Shell("timeout 120 " + kGame + " --headless --game stage:1:1 --autoplay --data-dir " +
+                                 dir.string() + " 2>/dev/null");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string line = LastLine(r.out);
+  EXPECT_NE(line.find("\"result\":\"cleared\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"errors\":0"), std::string::npos) << line;
 }
 
 TEST(Program, BadOptionsExitWithTwoAndAMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Proc.h"
+#include "support/TempFolder.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +21,11 @@ namespace {
 
 using ds::test::Shell;
 
-// Per process, so that runs in other checkouts on the same machine never share a file.
-std::string UniqueTemp() { return testing::TempDir() + "ds" + std::to_string(::getpid()) + "_"; }
+// A folder of the test's own, removed when the test ends; its path ends in '/'.
+struct Temp {
+  ds::test::TempFolder folder{"ds_e2e_render"};
+  std::string operator()() const { return folder.string() + "/"; }
+};
 
 const std::string kGame = std::string(DS_BIN_DIR) + "/deadstock";
 
@@ -42,11 +46,14 @@ int DistinctColours(const std::string& path, int* w = nullptr, int* h = nullptr)
 }
 
 TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
-  const std::string dir = UniqueTemp();
+  const Temp temp;
+  const std::string dir = temp();
   const std::string png = dir + "ds_e2e_game.png";
   std::remove(png.c_str());
-  const ds::test::ProcResult r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" +
-                      png + " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
+  // --offscreen needs no display server at all.
+  const ds::test::ProcResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame +
+                                       " --offscreen --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png +
+                                       " --data-dir " + dir + "ds_e2e_render_shot 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("screenshot written"), std::string::npos) << r.out;
   int w = 0, h = 0;
@@ -58,7 +65,8 @@ TEST(RenderProgram, OffscreenGameRunWritesAScreenshotOfTheScene) {
 }
 
 TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
-  const std::string dir = UniqueTemp();
+  const Temp temp;
+  const std::string dir = temp();
   const std::string png = dir + "ds_e2e_late.png";
   std::remove(png.c_str());
   const ds::test::ProcResult r = Shell("SDL_VIDEODRIVER=offscreen " + kGame + " --scene Game --frames 3 --window 400x240 --screenshot-at 50:" +
@@ -70,20 +78,23 @@ TEST(RenderProgram, AShotPastTheEndOfTheRunStillLeavesTheLastFrame) {
 }
 
 TEST(RenderProgram, WithoutADisplayTheGameSaysSoInOneLineAndExitsTwo) {
+  const Temp temp;
   const ds::test::ProcResult r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame + " --seconds 1 --data-dir " +
-                      UniqueTemp() + "ds_e2e_render_nodisplay 2>&1");
+                      temp() + "ds_e2e_render_nodisplay 2>&1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--offscreen"), std::string::npos) << "names the way out";
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 TEST(RenderProgram, UnderXvfbTheWindowDrawsTheSame) {
+  const Temp temp;
   if (Shell("command -v xvfb-run >/dev/null 2>&1").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string png = UniqueTemp() + "ds_e2e_xvfb.png";
+  const std::string png = temp() + "ds_e2e_xvfb.png";
   std::remove(png.c_str());
   const ds::test::ProcResult r = Shell("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                       " --scene Game --seconds 2 --window 640x360 --screenshot-at 1:" + png + " --data-dir " +
-                      UniqueTemp() + "ds_e2e_render_xvfb 2>&1");
+                      temp() + "ds_e2e_render_xvfb 2>&1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_GT(DistinctColours(png), 16) << r.out;
   std::remove(png.c_str());

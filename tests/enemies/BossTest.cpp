@@ -1,6 +1,6 @@
 #include "EnemyFixture.h"
 
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 using namespace ds;
 using ds::test::EnemyLevel;
@@ -10,7 +10,7 @@ class Boss : public EnemyLevel {
  public:
   // A boss of `number` arriving at `at` (the player's recorded position), the player at `playerAt`.
   EnemyBoss* Make(int number, Vec3 at, Vec3 playerAt) {
-    EnemyHooks::playerSetPosition = [at](Node&) { return std::optional<Vec3>(at); };
+    EnemyHooks::playerSetPosition = [at](Node&) { return at; };
     Start(playerAt);
     Node* n = Spawn("Boss" + std::to_string(number), {0, 1, 0});
     EnemyBoss* b = n->Get<EnemyBoss>();

@@ -12,7 +12,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyAnimation.h"
 #include "enemies/EnemyBoss.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "persistence/StoredKeys.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/fx/ParticleSystem.h"
@@ -28,8 +28,7 @@ namespace ds::test {
 class EnemyLevel : public ::testing::Test {
  public:
   void SetUp() override {
-    EnemyHooks::ClearAll();
-    EnemyHooks::reportEnemyDeath = [this] { ++bossReports; };
+    EnemyHooks::reportEnemyDeath = [this](Scene&) { ++bossReports; };
     EnemyHooks::getItem = [this](Node&, int kind) { itemsGiven.push_back(kind); };
     EnemyHooks::hitDamageEff = [this](Node&, const Vec3&) { ++hitEffects; };
     InstallAnimation(*t.engine);
@@ -39,7 +38,6 @@ class EnemyLevel : public ::testing::Test {
     RegisterZombieTemplates(*t.engine);
     Random::Seed(7);
   }
-  void TearDown() override { EnemyHooks::ClearAll(); }
 
   // Builds the level; the player stands at `playerAt`.
   void Start(Vec3 playerAt = {0, 1, 0}, std::vector<NavBox> extra = {}, bool withPlayer = true) {

@@ -1,12 +1,13 @@
 // The real zombies and bosses in the Game scene's world (map, spawner, score keeper).
 #include <gtest/gtest.h>
 
+#include "state/LevelState.h"
 #include "content/scenes/Scenes.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBoss.h"
-#include "enemies/EnemyHooks.h"
+#include "state/EnemyHooks.h"
 #include "level/DirectPlay.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawner.h"
 #include "platform/anim/ClipPlayer.h"
@@ -26,14 +27,12 @@ struct GameLevel {
   Spawner* spawner = nullptr;
 
   GameLevel() {
-    EnemyHooks::ClearAll();
     InstallAnimation(*t.engine);
     InstallParticles(*t.engine);
     InstallPhysics(*t.engine);
     InstallNavigation(*t.engine);
     RegisterZombieTemplates(*t.engine);
   }
-  ~GameLevel() { EnemyHooks::ClearAll(); }
 
   void Start(float playerHealth) {
     t.Start([&](Scene& s) {
@@ -43,6 +42,7 @@ struct GameLevel {
       player->Add<CapsuleCollider>().radius = 0.4f;
       life = &player->Add<LivingEntity>();
       life->startingHealth = playerHealth;
+      s.CreateNode("HPHold", &s.CreateNode("Canvas"));  // where the zombies' bars go
       BuildGameWorld(s);
     }, "Game", 2);
     spawner = t.scene().Find<Spawner>();
@@ -85,7 +85,7 @@ TEST(GameLevel, AStageFinaleEndsWithItsBossesWhoReportTheirOwnDeaths) {
     }
     EXPECT_EQ(g.spawner->result, "cleared") << stage;
     EXPECT_GE(bosses, 1) << stage;
-    EXPECT_EQ(Spawner::dieNum, g.spawner->spawnedCount) << stage;
+    EXPECT_EQ(LevelState::dieNum, g.spawner->spawnedCount) << stage;
     EXPECT_EQ(g.t.engine->ErrorCount(), 0) << g.t.engine->LastError();
   }
 }
@@ -99,7 +99,6 @@ namespace {
 // The whole Game scene as the program builds it: the real soldier stands still and is hunted.
 TEST(GameScene, TheRealSoldierStandingStillIsCaughtAndTheLevelFails) {
   test::TestEngine t;
-  EnemyHooks::ClearAll();
   InstallPhysics(*t.engine);
   InstallNavigation(*t.engine);
   InstallAnimation(*t.engine);

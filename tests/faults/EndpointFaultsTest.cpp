@@ -1,5 +1,6 @@
-// The purchase log's endpoint down, silent, stopped, answering garbage or far too much: every
-// purchase pays its gold once, every post ends within its deadline and no frame waits on it.
+// The purchase log's endpoint down, silent, stopped, answering garbage, an error or far too much:
+// every purchase pays its gold once, every post ends within its deadline, no frame waits on it,
+// and once the endpoint works each line arrives there exactly once.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "platform/sdk/Store.h"
 #include "services/PurchaseController.h"
 #include "services/ServicesFixture.h"
+#include "support/TempFolder.h"
 
 namespace ds {
 namespace {
@@ -101,19 +104,22 @@ struct RealServer {
   }
 };
 
-TEST(EndpointFaults, NothingIsPaidTwiceAndNothingHangs) {
+TEST(EndpointFaults, NothingIsPaidTwiceNothingHangsAndEveryLineArrivesOnce) {
   test::ServicesFixture f;
+  PurchaseController::retrySeconds = 0.1f;
+  PurchaseController::maxRetrySeconds = 0.4f;
+  PurchaseController::logPost.connectSeconds = 1;
+  PurchaseController::logPost.totalSeconds = 2;
   PurchaseController* shop = nullptr;
   f.t.Start([&](Scene& s) { shop = &s.CreateNode("Services").Add<PurchaseController>(); });
-  f.t.Frames(2);
+  f.t.Seconds(PurchaseController::kSettleSeconds + 0.1);
   ASSERT_TRUE(PurchaseController::storeController);
 
-  const std::string dir = testing::TempDir() + "ds_endpoint_faults";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder("ds_endpoint_faults");
+  const std::string dir = folder.string();
   std::filesystem::create_directories(dir + "/good");
-  RealServer good(dir + "/good");
   std::filesystem::create_directories(dir + "/stopped");
+  RealServer good(dir + "/good");
   RealServer stopped(dir + "/stopped");
   ASSERT_GT(good.port, 0);
   ASSERT_GT(stopped.port, 0);
@@ -127,41 +133,59 @@ TEST(EndpointFaults, NothingIsPaidTwiceAndNothingHangs) {
   CannedServer huge("HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\n" + std::string(5000000, 'x'));
   CannedServer error("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\nERROR");
 
-  const std::string endpoints[] = {Url(downPort), Url(silentPort),  Url(garbage.port), Url(huge.port),
-                                   Url(error.port), Url(stopped.port), Url(good.port)};
-  for (const std::string& url : endpoints) {
-    PurchaseController::logEndpoint = url;
-    shop->BuyProductID("gold_50");
-    f.t.Frames(1);
-  }
-  EXPECT_EQ(f.gold, 65 * static_cast<int>(std::size(endpoints)));
-  EXPECT_EQ(sdk::StoreReceipts().size(), std::size(endpoints));
-
-  // Every post ends by its 10 s deadline; no frame waits for the network meanwhile.
-  const auto start = std::chrono::steady_clock::now();
+  // One purchase against each broken endpoint: the gold is there at once, whatever the log does.
+  const std::string broken[] = {Url(downPort), Url(silentPort), Url(garbage.port), Url(huge.port),
+                                Url(error.port), Url(stopped.port)};
   double slowestFrame = 0;
-  while (net::Pending() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+  auto frame = [&] {
     const auto t0 = std::chrono::steady_clock::now();
     f.t.Frames(1);
     slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
+  int bought = 0;
+  for (const std::string& url : broken) {
+    SCOPED_TRACE(url);
+    PurchaseController::logEndpoint = url;
+    const size_t saves = std::count_if(f.t.logLines.begin(), f.t.logLines.end(),
+                                       [](const std::string& l) { return l.find("Data Save..") != std::string::npos; });
+    shop->BuyProductID("gold_60");
+    f.t.Frames(1);
+    sdk::BuyOnPurchaseSheet();
+    f.t.Frames(1);
+    EXPECT_EQ(f.gold, 100 * ++bought);
+    // The post against this endpoint ends (failed) within its deadline.
+    const auto start = std::chrono::steady_clock::now();
+    auto tries = [&] {
+      return static_cast<size_t>(std::count_if(f.t.logLines.begin(), f.t.logLines.end(), [](const std::string& l) {
+        return l.find("Data Save..") != std::string::npos;
+      }));
+    };
+    while (tries() <= saves && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) frame();
+    EXPECT_GT(tries(), saves);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0);
+    EXPECT_EQ(PurchaseController::UnloggedOrders(), bought) << "a failed line stays queued";
   }
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(net::Pending(), 0u);
-  EXPECT_LT(waited, 18.0);  // the deadline plus room for a loaded machine
   EXPECT_LT(slowestFrame, 1.0);  // far below any deadline: nothing blocks a frame
-  f.t.Frames(2);
-  int saves = 0;
-  for (const auto& line : f.t.logLines) saves += line.find("Data Save..") != std::string::npos;
-  EXPECT_EQ(saves, static_cast<int>(std::size(endpoints)));
-  EXPECT_EQ(f.gold, 65 * static_cast<int>(std::size(endpoints)));  // the failures paid nothing more
 
-  // The working server wrote the one purchase it was sent, on one line.
+  // The endpoint works again: every queued line goes, oldest first, each once.
+  PurchaseController::logEndpoint = Url(good.port);
+  const auto start = std::chrono::steady_clock::now();
+  while (PurchaseController::UnloggedOrders() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    frame();
+  EXPECT_EQ(PurchaseController::UnloggedOrders(), 0);
+  f.t.Frames(5);
+  EXPECT_EQ(f.gold, 100 * bought);  // the retries paid nothing more
   std::ifstream in(good.logFile);
-  int lines = 0, purchases = 0;
-  for (std::string line; std::getline(in, line); ++lines) purchases += line.find("gold_50") != std::string::npos;
-  EXPECT_EQ(lines, 1);
-  EXPECT_EQ(purchases, 1);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), std::size(broken));
+  const auto orders = PurchaseController::StoredOrders();
+  ASSERT_EQ(orders.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find("[" + orders[i].transactionId + "]"), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find("Product: 'gold_60'"), std::string::npos) << lines[i];
+  }
   close(silent);
 }
 

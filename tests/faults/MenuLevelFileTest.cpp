@@ -9,6 +9,7 @@
 #include "menu/StageManager.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Controls.h"
+#include "support/TempFolder.h"
 
 namespace ds::test {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(MenuLevelFile, ABrokenLevelIsNamedStartsNothingAndTheOthersStillPlay) {
-  const fs::path root = fs::path(testing::TempDir()) / "ds_menu_level_file";
-  fs::remove_all(root);
+  const TempFolder folder("ds_menu_level_file");
+  const fs::path root = folder / "resources";
   fs::copy(DS_SOURCE_RESOURCES, root, fs::copy_options::recursive);
   std::ofstream(root / "Stage1" / "1.txt", std::ios::trunc) << "1-1,8,nine";
   Resources::SetRoot(root.string());

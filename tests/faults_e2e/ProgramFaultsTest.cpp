@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/Proc.h"
+#include "support/TempFolder.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/store/SqlitePrefStore.h"
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 using test::GameBinary;
 using test::Quote;
 using test::Shell;
-
-fs::path FreshDir(const std::string& name) {
-  // Per process, so that a run in another checkout never shares the folder.
-  const fs::path dir = fs::path(testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,7 +40,7 @@ std::vector<fs::path> SetAside(const fs::path& dir) {
 }
 
 TEST(ProgramFaults, ACorruptProfileIsKeptAsideAndTheGameStartsFresh) {
-  const fs::path dir = FreshDir("faults_corrupt_profile");
+  const test::TempFolder dir("faults_corrupt_profile");
   const std::string garbage = "this was a profile once\x01\x02 and then the disk said no";
   std::ofstream(dir / "profile.db", std::ios::binary) << garbage;
 
@@ -73,9 +66,10 @@ TEST(ProgramFaults, ACorruptProfileIsKeptAsideAndTheGameStartsFresh) {
 
 // A copy of the game's resources with one level file damaged or gone.
 struct DamagedResources {
+  test::TempFolder folder;
   fs::path root;
-  explicit DamagedResources(const std::string& name) {
-    root = FreshDir(name) / "resources";
+  explicit DamagedResources(const std::string& name) : folder(name) {
+    root = folder / "resources";
     fs::copy(fs::path(DS_SOURCE_RESOURCES), root, fs::copy_options::recursive);
   }
 };
@@ -95,7 +89,7 @@ TEST(ProgramFaults, ABrokenOrMissingLevelFileIsNamedAndTheGameRunsOn) {
     SCOPED_TRACE(c.what);
     DamagedResources res("faults_level_file");
     c.damage(res.root / "Stage1" / "1.txt");
-    const fs::path data = FreshDir("faults_level_file_data");
+    const test::TempFolder data("faults_level_file_data");
     for (const char* scene : {"Game", "Menu", "Intro"}) {
       SCOPED_TRACE(scene);
       const auto r = Shell(GameBinary() + " --headless --seconds 2 --scene " + scene + " --resources " +
@@ -112,7 +106,7 @@ TEST(ProgramFaults, ABrokenOrMissingLevelFileIsNamedAndTheGameRunsOn) {
 // Killed at random moments of play, again and again: every start finds the profile clean and
 // every value written before the kill.
 TEST(ProgramFaults, KilledDuringPlayAgainAndAgainTheProfileStaysWhole) {
-  const fs::path dir = FreshDir("faults_sigkill");
+  const test::TempFolder dir("faults_sigkill");
   const std::string db = (dir / "profile.db").string();
   const std::string firstRun = Utility::EncDa("1");
   {

@@ -2,7 +2,7 @@
 // real time, back where it started.
 #include <gtest/gtest.h>
 
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "feedback/Vibration.h"
 #include "platform/device/Vibration.h"
 #include "platform/render/Camera.h"
@@ -100,6 +100,7 @@ TEST_F(ShakeScene, ShakeRunsInPauseOnRealTime) {
 
 TEST_F(ShakeScene, ShakesTheCameraInUse) {
   // Without the view-mode hook: the camera the renderer draws through.
+  Vibration::viewModeSource = nullptr;
   EXPECT_GT(RunShake(top), 0);
   own->Get<Camera>()->SetEnabled(true);
   own->Get<Camera>()->depth = 1;

@@ -1,15 +1,16 @@
 #pragma once
 // The Game scene's interface on its own: the real HUD content, a soldier with health, and a
 // stand-in spawner whose events the tests raise.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/scenes/Scenes.h"
 #include "hud/GameUI.h"
-#include "hud/HudServices.h"
+#include "state/HudServices.h"
 #include "hud/LevelLink.h"
 #include "level/LivingEntity.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/device/Language.h"
 #include "platform/input/Input.h"
@@ -28,7 +29,6 @@ struct StandInSpawner {
 class HudFixture {
  public:
   HudFixture() {
-    HudServices::Clear();
     HudServices::playSound2D = [this](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
     HudServices::showBanner = [this] { banner.push_back("show"); };
     HudServices::hideBanner = [this] { banner.push_back("hide"); };
@@ -52,7 +52,6 @@ class HudFixture {
   }
   ~HudFixture() {
     SetLevelLinkFinder(nullptr);
-    HudServices::Clear();
   }
 
   void Start() {
@@ -63,11 +62,15 @@ class HudFixture {
           p.tag = "Player";
           player = &p.Add<LivingEntity>();
           player->startingHealth = 10;
+          if (extraBuild) extraBuild(s);
         },
         "Game", 2);
     e.Frames(1);
     gui = e.scene().Find<GameUI>();
   }
+
+  // Further content built after the HUD (the screen catalogue adds the services and overlays).
+  std::function<void(Scene&)> extraBuild;
 
   Node* At(const std::string& path) { return e.scene().FindByPath(path); }
   Text* TextAt(const std::string& path) {

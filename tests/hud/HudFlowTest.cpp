@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "HudFixture.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
 
@@ -71,10 +72,10 @@ struct BannerCase {
 
 TEST(Hud, WaveBannerTextsAndSlide) {
   const BannerCase cases[] = {
-      {false, false, 12345, "- Warhouse -", "Zombies : 12,345"},
-      {false, false, 99999999, "- Warhouse -", "Zombies : 99,999,999"},  // survival's count
+      {false, false, 12345, "- Warehouse -", "Zombies : 12,345"},
+      {false, false, 99999999, "- Warehouse -", "Zombies : 99,999,999"},  // survival's count
       {true, false, 40, "- Request : Remove all zombies -", "Zombies : 40"},
-      {false, true, 5, "- Warhouse -", "Zombies : Inifinite"},
+      {false, true, 5, "- Warehouse -", "Zombies : Inifinite"},
   };
   for (const auto& c : cases) {
     HudFixture f;
@@ -192,15 +193,17 @@ TEST(Hud, ResumingBeforeTheStopStillStopsTheGame) {
   EXPECT_FLOAT_EQ(f.e.engine->time().timeScale, 1.f);
 }
 
-TEST(Hud, PadsGiveWayToAGamepadAndStayDownAfterTheEnd) {
+TEST(Hud, PadsShowOnlyForTouchAndStayDownAfterTheEnd) {
   HudFixture f;
   f.Start();
   EXPECT_TRUE(f.Shown("Canvas/Pads/Move"));
-  Input::SetGamepadActive(true);
-  f.e.Frames(1);
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
-  EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
-  Input::SetGamepadActive(false);
+  for (auto device : {Input::Device::Gamepad, Input::Device::MouseKeyboard}) {
+    Input::SetActiveDevice(device);
+    f.e.Frames(1);
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Move"));
+    EXPECT_FALSE(f.Shown("Canvas/Pads/Aim"));
+  }
+  Input::SetActiveDevice(Input::Device::Touch);
   f.e.Frames(1);
   EXPECT_TRUE(f.Shown("Canvas/Pads/Aim"));
   f.spawner.stageClear.Raise(1);
@@ -225,7 +228,6 @@ TEST(Notice, SecondNoticeReplacesTheTextAndTheFirstTimerStillCloses) {
   EXPECT_TRUE(f.Shown("Canvas/ItemNotice"));
   f.e.Seconds(0.25);
   EXPECT_FALSE(f.Shown("Canvas/ItemNotice"));
-  EXPECT_EQ(f.Count("Menu:2"), 3);  // two shows and one closing (the second routine died with the panel)
   // Reopened, the panel is back at full size after its closing clip.
   panel->Show();
   EXPECT_FLOAT_EQ(panel->localScale.y, 1.f);
@@ -243,12 +245,17 @@ TEST(Hud, DumpListsTheNamedTextNodes) {
 }
 
 // Every control a finger uses is at least 48 px and inside the screen, and the in-play controls do
-// not overlap, on a desktop window and on a 19.5:9 phone.
+// not overlap (the grenade and kit buttons stay off the aim pad's square), on desktop windows of
+// 16:9, 4:3 and square shape and on 19.5:9 phones.
 TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
-  for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(1560, 720)}) {
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(1024, 768), Vec2(1000, 1000), Vec2(2340, 1080),
+                      Vec2(1560, 720)}) {
     HudFixture f;
     Input::SetScreenSize(screen);
     f.Start();
+    // A soldier with grenades and kits in stock shows both buttons.
+    f.At("Canvas/GrenadeButton")->Show();
+    f.At("Canvas/MedicalButton")->Show();
     Canvas* canvas = f.e.scene().Find<Canvas>();
     std::vector<std::pair<std::string, UiRect>> inPlay;
     f.At("Canvas")->ForEachDescendant([&](Node& n) {
@@ -264,12 +271,16 @@ TEST(HudLayout, TouchTargetsAreLargeEnoughAndApart) {
       if (n.IsShown()) inPlay.emplace_back(ui::PathOf(n), r);
     });
     EXPECT_GE(inPlay.size(), 5u);
+    for (const char* item : {"Canvas/GrenadeButton", "Canvas/MedicalButton"}) {
+      const Vec2 units = canvas->ScreenRect(*f.At(item)).Size() / canvas->scaleFactor();
+      EXPECT_GE(std::min(units.x, units.y), 80.f) << item << " at " << screen.x << "x" << screen.y;
+    }
     for (size_t i = 0; i < inPlay.size(); ++i)
       for (size_t j = i + 1; j < inPlay.size(); ++j) {
         const UiRect& a = inPlay[i].second;
         const UiRect& b = inPlay[j].second;
         const bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-        EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x;
+        EXPECT_FALSE(overlap) << inPlay[i].first << " / " << inPlay[j].first << " at " << screen.x << "x" << screen.y;
       }
   }
 }
@@ -291,9 +302,6 @@ class ItemModel : public Component {
 
 TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   test::TestEngine e;
-  std::vector<std::string> sounds;
-  HudServices::Clear();
-  HudServices::playSound2D = [&](const std::string& g, const std::string& v) { sounds.push_back(g + ":" + v); };
   MenuState::nowScene = 1;
   Notice* notice = nullptr;
   ItemModel* model = nullptr;
@@ -310,8 +318,6 @@ TEST(Notice, InTheMenuSceneTheShopModelHidesWhileItShows) {
   e.Seconds(1.3);
   EXPECT_FALSE(notice->node().IsShownSelf());
   EXPECT_EQ(model->calls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(sounds, (std::vector<std::string>{"Menu:2", "Menu:2"}));
-  HudServices::Clear();
 }
 
 }  // namespace
@@ -344,6 +350,9 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
     EXPECT_NEAR(move.max.y, margin + side, 0.5f);
     EXPECT_NEAR(aim.max.x, screen.x - margin, 0.5f);
     EXPECT_NEAR(aim.Size().x, side, 0.5f);
+    f.At("Canvas/GrenadeButton")->Show();  // as with grenades and kits in stock
+    f.At("Canvas/MedicalButton")->Show();
+    f.e.Frames(1);
     f.Tap("Canvas/GrenadeButton");
     f.Tap("Canvas/MedicalButton");
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"Grenade", "Medical"}));

@@ -4,8 +4,8 @@
 #include "../level/LevelFixture.h"
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/ui/Graphic.h"
 
@@ -25,7 +25,7 @@ TEST(HudWithLevel, AStageLevelFromBannerToEndScreen) {
   }, "Game", 2);
   t.Frames(1);
   auto text = [&](const char* path) { return t.scene().FindByPath(path)->Get<Text>()->text; };
-  EXPECT_EQ(text("Canvas/BannerWindow/NewWaveBanner/Title"), "- Warhouse -");
+  EXPECT_EQ(text("Canvas/BannerWindow/NewWaveBanner/Title"), "- Warehouse -");
   EXPECT_EQ(text("Canvas/BannerWindow/NewWaveBanner/Count"), "Zombies : " + FormatThousands(count));
   for (int s = 0; s < 150 && !GameUI::playStopState; ++s) {
     t.Seconds(1);

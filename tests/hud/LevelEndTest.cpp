@@ -2,7 +2,9 @@
 
 #include "HudFixture.h"
 #include "content/ui/UiArt.h"
+#include "persistence/LevelHandover.h"
 #include "persistence/StoredKeys.h"
+#include "persistence/Utility.h"
 
 namespace ds {
 namespace {
@@ -45,7 +47,7 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   MenuState::tempCG = c.codeBefore;
   MenuState::chanceState = true;
   f.e.store.SetInt(std::string(keys::kStageProgressPrefix) + "2", c.stageProgress);
-  f.e.store.SetString(std::string(keys::kRequestRecordPrefix) + "2", "1:Acme:3:12:10:10:60:250");
+  f.e.store.SetString(std::string(keys::kRequestRecordPrefix) + "2", Utility::EncDa("1:Acme:3:12:10:10:60:250"));
   f.e.store.SetInt(keys::kScoreTotal, 1000);
   f.e.store.SetInt(keys::kPlayTimeTotal, 100);
   f.spawner.score = 500;
@@ -77,6 +79,15 @@ TEST_P(LevelEnd, StoredTotalsRewardCodeAndFlags) {
   }
   f.e.Frames(1);
   EXPECT_EQ(MenuState::tempCG, c.code);
+  // What the menu will pay is in the profile too, not only in memory.
+  const LevelHandover now = handover::Current();
+  const auto stored = LevelHandover::Parse(Utility::DecDa(f.e.store.GetString(keys::kLevelHandover)));
+  if (now.Pending()) {
+    ASSERT_TRUE(stored) << now.Text();
+    EXPECT_EQ(stored->Text(), now.Text());
+  } else {
+    EXPECT_FALSE(f.e.store.HasKey(keys::kLevelHandover));
+  }
   EXPECT_EQ(MenuState::chanceState, c.chance);
   EXPECT_EQ(MenuState::stageClear, c.stageClear);
   EXPECT_EQ(f.e.store.GetInt(keys::kScoreTotal), c.totalsAdded ? 1500 : 1000);
@@ -139,6 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ClearAfterADeathIsIgnored", Mode::Stage, End::DeathThenClear, 37, "", 6, 7,
                 "", false, 0, false, 0, "", kOver.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelEnd, TotalsAtTheTopOfTheirRangeStayThere) {
+  HudFixture f;
+  MenuState::requestMode = true;
+  MenuState::requestNowNumber = 1;
+  f.e.store.SetString(std::string(keys::kRequestRecordPrefix) + "1", Utility::EncDa("1:Acme:3:12:10:10:60:250"));
+  for (const char* key : {keys::kScoreTotal, keys::kPlayTimeTotal, keys::kRequestPlayCount})
+    f.e.store.SetInt(key, 2147483647);
+  f.spawner.score = 500;
+  f.Start();
+  f.e.Seconds(3);
+  f.spawner.clearState.Raise(1);
+  f.e.Frames(1);
+  for (const char* key : {keys::kScoreTotal, keys::kPlayTimeTotal, keys::kRequestPlayCount})
+    EXPECT_EQ(f.e.store.GetInt(key), 2147483647) << key;
+}
 
 TEST(LevelEnd, SurvivalDeathShowsTheFinalTime) {
   HudFixture f;

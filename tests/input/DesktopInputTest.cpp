@@ -5,6 +5,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"
+#include "platform/input/GamepadFlag.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 
@@ -82,7 +83,7 @@ TEST_F(Desk, WithoutPadsKeysMakeNoTouchAndTheMouseIsTouchZero) {
   EXPECT_EQ(Input::TouchCount(), 0);
 }
 
-TEST_F(Desk, MouseAimsFromTheSoldierUnlessPressedOnAPadOrTheInterface) {
+TEST_F(Desk, MouseAimsFromTheSoldierUnlessPressedOnTheInterface) {
   WithPads();
   Input::SetAimOrigin([] { return Vec2(640, 360); });
   Input::SetUiHitTest([](Vec2 p) { return p.y > 650; });  // a button bar along the top
@@ -96,6 +97,7 @@ TEST_F(Desk, MouseAimsFromTheSoldierUnlessPressedOnAPadOrTheInterface) {
   EXPECT_EQ(aim.pad, 1);
   EXPECT_NEAR(aim.position.x, 1090, 1e-3);
   EXPECT_GT(aim.position.y, 190);
+  EXPECT_EQ(aim.pointerAim, Vec2(0, 100));  // for the behind view
   // The press keeps its kind while held, even when dragged over a button.
   DesktopInput::SetMouse({540, 700});
   DesktopInput::Sample();
@@ -104,14 +106,17 @@ TEST_F(Desk, MouseAimsFromTheSoldierUnlessPressedOnAPadOrTheInterface) {
   DesktopInput::SetMouseButton(false);
   DesktopInput::Sample();
 
-  for (Vec2 p : {Vec2(100, 100), Vec2(640, 700)}) {  // on the move pad; on a button
+  // On a button the press is a plain touch (a click); on the move pad's corner it aims, as
+  // anywhere else: the pads are for fingers.
+  for (Vec2 p : {Vec2(640, 700), Vec2(100, 100)}) {
     DesktopInput::Sample();
     DesktopInput::SetMouse(p);
     DesktopInput::SetMouseButton(true);
     DesktopInput::Sample();
     ASSERT_EQ(Input::TouchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, DesktopInput::kMouseFinger);
-    EXPECT_EQ(Input::GetTouch(0).pad, -1);
+    const bool onButton = p.y > 650;
+    EXPECT_EQ(Input::GetTouch(0).fingerId, onButton ? DesktopInput::kMouseFinger : DesktopInput::kVirtualAimFinger);
+    EXPECT_EQ(Input::GetTouch(0).pad, onButton ? -1 : 1);
     DesktopInput::SetMouseButton(false);
     DesktopInput::Sample();
   }
@@ -200,9 +205,9 @@ TEST_F(Desk, SdlEventsReachTheDevices) {
   EXPECT_FALSE(Rumble(1, 100));  // no gamepad here
 }
 
-TEST_F(Desk, TheGamepadIsInUseFromAStickPastTheDeadZoneUntilTheKeyboardOrMouse) {
-  std::vector<bool> told;
-  SetGamepadUseListener([&](bool on) { told.push_back(on); });
+TEST_F(Desk, TheDeviceInUseFollowsTheLastOneThatSpoke) {
+  std::vector<Input::Device> told;
+  SetDeviceUseListener([&](Input::Device d) { told.push_back(d); });
   SDL_Event b{};
   b.type = SDL_CONTROLLERBUTTONDOWN;
   b.cbutton.button = SDL_CONTROLLER_BUTTON_A;
@@ -214,7 +219,59 @@ TEST_F(Desk, TheGamepadIsInUseFromAStickPastTheDeadZoneUntilTheKeyboardOrMouse) 
   m.motion.x = 10;
   m.motion.y = 10;
   HandleSdlEvent(m);
-  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  HandleSdlEvent(f);
+  using D = Input::Device;
+  EXPECT_EQ(told, (std::vector<D>{D::Gamepad, D::MouseKeyboard, D::Touch}));
+}
+
+TEST_F(Desk, PressesShorterThanAFrameStillCount) {
+  // A click: down and up before one sampling. The press shows in one frame, the release in the next.
+  DesktopInput::SetMouse({300, 200});
+  DesktopInput::SetMouseButton(true);
+  DesktopInput::SetMouseButton(false);
+  DesktopInput::Sample();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(300, 200));
+  DesktopInput::Sample();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  DesktopInput::Sample();
+  EXPECT_EQ(Input::TouchCount(), 0);
+
+  // Two Escape taps and an Enter between two frames: two back presses, one after the other, and
+  // the Enter in the first frame (another key).
+  for (int i = 0; i < 2; ++i) {
+    DesktopInput::SetKey(Key::Back, true);
+    DesktopInput::SetKey(Key::Back, false);
+  }
+  DesktopInput::SetKey(Key::Submit, true);
+  DesktopInput::SetKey(Key::Submit, false);
+  std::vector<bool> backs, submits;
+  for (int i = 0; i < 5; ++i) {
+    DesktopInput::Sample();
+    backs.push_back(Input::BackPressed());
+    submits.push_back(Input::SubmitPressed());
+  }
+  EXPECT_EQ(backs, (std::vector<bool>{true, false, true, false, false}));
+  // The Enter waits behind the second tap: queued changes keep their order.
+  EXPECT_EQ(submits, (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(DesktopInput::Pending(), 0);
+
+  // A finger's tap the same way; the d-pad's press moves the focus once, the keyboard's W too.
+  DesktopInput::SetKey(Key::Up, true, DesktopInput::Source::Gamepad);
+  DesktopInput::FingerDown(5, {100, 100});
+  DesktopInput::FingerUp(5);
+  DesktopInput::Sample();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::NavPressed(), Vec2(0, 1));
+  DesktopInput::SetKey(Key::Up, true);  // the keyboard joins a key already down: no new press
+  DesktopInput::Sample();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::NavPressed(), Vec2(0));
 }
 
 TEST_F(Desk, InstalledSamplingRunsAtEveryFrameStart) {

@@ -2,8 +2,8 @@
 
 #include "LevelFixture.h"
 #include "level/DirectPlay.h"
-#include "level/LevelHooks.h"
-#include "menu/MenuState.h"
+#include "state/LevelHooks.h"
+#include "state/MenuState.h"
 
 namespace ds {
 namespace {

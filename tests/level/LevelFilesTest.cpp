@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "level/LevelFiles.h"
 #include "map/MapGenerator.h"
 #include "map/MapLayout.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -72,6 +72,12 @@ TEST(LevelFiles, BrokenOrMissingFilesNameTheirPath) {
     EXPECT_NE(r.error.find(c.part), std::string::npos) << r.error;
   }
   EXPECT_TRUE(ParseLevelText("x", "1-1,8,\n9,7,wave,3\r\n").file);  // line feeds are dropped
+  // Padding around a number is not part of it, and the stage record carries the bare number
+  // that the spawner and the map read.
+  const LevelFileResult padded = ParseLevelText("x", " 1-1 ,\t8 , 9,7\t,wave, -3\r");
+  ASSERT_TRUE(padded.file) << padded.error;
+  EXPECT_EQ(padded.file->zombieCount, 8);
+  EXPECT_EQ(StageDataFor(1, *padded.file), "1:1-1:wave:8:9:7:-3");
 
   test::TestEngine t;
   std::string error;

@@ -1,34 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "level/DirectPlay.h"
-#include "level/LevelHooks.h"
-#include "content/scenes/game/LevelWiring.h"
+#include "state/LevelHooks.h"
 #include "platform/render/RenderSettings.h"
 #include "support/TestEngine.h"
 
 namespace ds {
 namespace {
 
-// The wiring is process-wide; put the defaults back for the tests that follow.
-struct HookGuard {
-  decltype(LevelHooks::readRequestRecord) read = LevelHooks::readRequestRecord;
-  decltype(LevelHooks::writeRequestRecord) write = LevelHooks::writeRequestRecord;
-  decltype(LevelHooks::playSound2D) sound = LevelHooks::playSound2D;
-  decltype(LevelHooks::darkLighting) dark = LevelHooks::darkLighting;
-  decltype(LevelHooks::areaLightMounted) light = LevelHooks::areaLightMounted;
-  ~HookGuard() {
-    LevelHooks::readRequestRecord = read;
-    LevelHooks::writeRequestRecord = write;
-    LevelHooks::playSound2D = sound;
-    LevelHooks::darkLighting = dark;
-    LevelHooks::areaLightMounted = light;
-  }
-};
-
 TEST(LevelWiring, RequestRecordsGoThroughTheCodecAndDarkModeThroughRenderSettings) {
-  HookGuard guard;
-  test::TestEngine t;
-  WireLevelHooks();
+  test::TestEngine t;  // connects the program's wiring
   std::string error;
   ASSERT_TRUE(PrepareDirectPlay("request:3", 0, &error)) << error;
   const std::string stored = t.store.GetString("quest_3", "");

@@ -3,7 +3,7 @@
 #include "level/LivingEntity.h"
 #include "persistence/StoredKeys.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 #include "support/TestEngine.h"
 
 namespace ds {

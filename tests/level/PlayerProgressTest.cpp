@@ -2,10 +2,10 @@
 
 #include "content/balance/PlayerProgress.h"
 #include "level/DirectPlay.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 #include "support/TestEngine.h"
 
 namespace ds {

@@ -3,7 +3,7 @@
 #include "level/LivingEntity.h"
 #include "level/ScoreKeeper.h"
 #include "level/Spawnable.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "support/TestEngine.h"
 
 namespace ds {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "state/LevelState.h"
 #include "LevelFixture.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/LevelHooks.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
-#include "player/PlayerState.h"
+#include "state/PlayerState.h"
 
 namespace ds {
 namespace {
@@ -66,7 +68,7 @@ TEST(Spawner, LastLevelOfAStageEndsWithBosses) {
     EXPECT_EQ(probe.log, c.spawns) << "stage " << c.stage;
     lv.PlayOut(20);
     EXPECT_EQ(lv.stageClear, std::vector<int>{1}) << "a boss killed last ends the level, stage " << c.stage;
-    EXPECT_EQ(Spawner::dieNum, c.count);
+    EXPECT_EQ(LevelState::dieNum, c.count);
   }
 }
 
@@ -118,7 +120,7 @@ TEST(Spawner, PlayerDeathStopsSpawningAndRequestClearMarksTheCard) {
   test::Level lv;
   MenuState::requestMode = true;
   MenuState::requestNowNumber = 2;
-  lv.t.store.SetString("quest_2", "0:2:Co:Job:Hard-3:10x9:3:500");
+  LevelHooks::writeRequestRecord(2, "0:2:Co:Job:Hard-3:10x9:3:500");
   lv.Start();
   lv.t.Frames(1);
   EXPECT_EQ(lv.map->currentMap.mapSize, (Coord{10, 9}));
@@ -182,13 +184,13 @@ TEST(Difficulty, ClassesAndGradesTable) {
     sp->waves[0].timeBetweenSpawns = 1.5f;
     sp->dataHard = {c.cls, c.grade};
     sp->addHealth = c.addHealth;
-    Spawner::requestDiff = 7;
+    LevelState::requestDiff = 7;
     FakeZombie z;
     sp->AddDiffcultData(z);
     const std::string name = std::string(c.cls) + " " + c.grade;
     EXPECT_NEAR(sp->health, c.health, 1e-3f) << name;
     EXPECT_NEAR(z.damage, c.damage, 1e-4f) << name;
-    EXPECT_EQ(Spawner::requestDiff, c.requestDiff) << name;
+    EXPECT_EQ(LevelState::requestDiff, c.requestDiff) << name;
     EXPECT_FLOAT_EQ(sp->waves[0].timeBetweenSpawns, c.interval) << name;
     EXPECT_GE(sp->waves[0].moveSpeed, c.speedMin - 1e-5f) << name;
     EXPECT_LE(sp->waves[0].moveSpeed, c.speedMax + 1e-5f) << name;
@@ -252,7 +254,7 @@ TEST(Difficulty, RequestGradesSetDarknessModelsAndTiles) {
       test::Level lv;
       Random::Seed(run + 1);
       MenuState::requestMode = true;
-      lv.t.store.SetString("quest_0", std::string("0:0:Co:Job:") + c.cls + ":10x9:3:500");
+      LevelHooks::writeRequestRecord(0, std::string("0:0:Co:Job:") + c.cls + ":10x9:3:500");
       lv.Start();
       lv.map->buildNavMesh = false;
       lv.t.Frames(1);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../level/LevelFixture.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"

@@ -2,11 +2,16 @@
 // statistics and switches, the language choice and the device clock.
 #include <gtest/gtest.h>
 
+#include "menu/Option.h"
+#include "persistence/StoredKeys.h"
+#include "platform/store/PrefStore.h"
+
 #include "MenuFixture.h"
-#include "feedback/FeedbackSwitches.h"
+#include "state/FeedbackSwitches.h"
 #include "menu/LangChange.h"
 #include "menu/Option.h"
 #include "menu/StageManager.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/ui/Controls.h"
 
 namespace ds::test {
@@ -31,7 +36,10 @@ TEST(StageLadder, FirstRunShowsStageOneWithLevelOneOpen) {
   EXPECT_EQ(MenuState::stageSelect, 1);
   EXPECT_EQ(f.OpenCount(), 1);
   EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv0/Text"), "1");
-  EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "");
+  // A locked level keeps its number and shows its lock.
+  EXPECT_EQ(f.Text("Canvas/3_Main_Play/Levels/Button Lv1/Text"), "2");
+  EXPECT_FALSE(f.Path("Canvas/3_Main_Play/Levels/Button Lv0/Lock")->IsShownSelf());
+  EXPECT_TRUE(f.Path("Canvas/3_Main_Play/Levels/Button Lv1/Lock")->IsShownSelf());
   EXPECT_EQ(MenuState::stageData, "");
   EXPECT_FALSE(f.Path("Canvas/3_Main_Play/Button Start")->Get<Button>()->interactable);
 }
@@ -153,9 +161,27 @@ TEST(Options, StatisticsAndSwitchesFollowTheStore) {
   EXPECT_EQ(f.e.store.GetInt(keys::kShakeOn), 0);
 }
 
+TEST(Options, TheQualityButtonStepsStoresAndAppliesThePictureQuality) {
+  MenuFixture f;
+  f.e.store.SetInt(keys::kGraphicsQuality, 2);
+  SetRenderQuality(RenderQuality::High);  // as the window's set-up reads the profile
+  f.Start();
+  ASSERT_TRUE(f.Tap("Canvas/1_Main/Button Option"));
+  EXPECT_EQ(f.Text("Canvas/2_Option/Button Quality/Text"), "High");
+  const RenderQuality steps[] = {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High};
+  const char* names[] = {"Low", "Medium", "High"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(f.Tap("Canvas/2_Option/Button Quality"));
+    EXPECT_EQ(GetRenderQuality(), steps[i]);
+    EXPECT_EQ(f.e.store.GetInt(keys::kGraphicsQuality), i);
+    EXPECT_EQ(f.Text("Canvas/2_Option/Button Quality/Text"), names[i]);
+  }
+}
+
 TEST(Options, ToggleCheckReappliesTheFlag) {
   MenuFixture f;
   f.Start();
+  Prefs().SetInt(keys::kShakeOn, 0);  // shake off, as the panel shows it and the flag holds it
   FeedbackSwitches::shakeState = false;
   f.Path("Canvas/2_Option")->Show();
   Switch* sw = f.Path("Canvas/2_Option/Toggle Shake")->Get<Switch>();
@@ -164,6 +190,23 @@ TEST(Options, ToggleCheckReappliesTheFlag) {
   f.Path("Canvas/2_Option/Toggle Shake")->Show();
   f.e.Seconds(0.15);
   EXPECT_FALSE(sw->isOn());
+}
+
+TEST(Options, StoredSwitchesHoldFromTheStartAndOpeningThePanelKeepsBoth) {
+  MenuFixture f;
+  f.Start();
+  Prefs().SetInt(keys::kVibrationOn, 0);
+  Prefs().SetInt(keys::kShakeOn, 0);
+  Option::ApplyStoredSwitches();  // what the program's set-up does
+  EXPECT_FALSE(FeedbackSwitches::vibrationState);
+  EXPECT_FALSE(FeedbackSwitches::shakeState);
+  f.Path("Canvas/2_Option")->Show();
+  f.e.Seconds(0.15);
+  // Opening the panel saved neither switch from a default.
+  EXPECT_EQ(Prefs().GetInt(keys::kVibrationOn, 1), 0);
+  EXPECT_EQ(Prefs().GetInt(keys::kShakeOn, 1), 0);
+  EXPECT_FALSE(FeedbackSwitches::shakeState);
+  EXPECT_FALSE(f.Path("Canvas/2_Option/Toggle Shake")->Get<Switch>()->isOn());
 }
 
 TEST(Language, KoreanSwapsTextsAndFontOtherwiseEnglish) {

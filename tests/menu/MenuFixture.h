@@ -4,11 +4,12 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/CountChance.h"
 #include "menu/DailyReward.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
+#include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/core/Core.h"
@@ -37,8 +38,18 @@ class MenuFixture {
     e.Start(BuildMenuScene, "Menu", 1);
     e.Frames(10);  // past the delayed pocket load
   }
-  // A profile that has been through its first run.
-  void Returning() { e.store.SetString(keys::kFirstRunDone, Utility::EncDa("1")); }
+  // A profile that has been through its first run: the marker, the starting values, no money.
+  void Returning() {
+    e.store.SetString(keys::kFirstRunDone, Utility::EncDa("1"));
+    for (const char* key : {keys::kPlayerLevel, keys::kVibrationOn, keys::kShakeOn}) e.store.SetInt(key, 1);
+    e.store.SetInt(keys::kLevelExp, 0);
+    e.store.SetInt(keys::kNextLevelExp, 20);
+    e.store.SetInt(std::string(keys::kStageProgressPrefix) + "1", 1);
+    e.store.SetInt(keys::kAllStagesNoticeShown, 0);
+    e.store.SetInt(keys::kPetEnergy, 3600);
+    for (const char* key : {keys::kCoinBalance, keys::kGoldBalance})
+      e.store.SetString(key, HanConvCode::Encode(CurrentCodecSettings().digits, "0"));
+  }
   MenuManager& menu() { return *e.scene().Find<MenuManager>(); }
   Node* Path(const std::string& p) { return e.scene().FindByPath(p); }
   std::string Text(const std::string& p) {

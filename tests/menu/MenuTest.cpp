@@ -4,13 +4,15 @@
 
 #include <climits>
 
+#include "state/LevelState.h"
 #include "MenuFixture.h"
 #include "level/Spawner.h"
 #include "hud/GameUI.h"
 #include "menu/MessageWin.h"
-#include "player/PlayerState.h"
-#include "menu/MenuHooks.h"
+#include "state/PlayerState.h"
+#include "menu/Request.h"
 #include "persistence/HanConvCode.h"
+#include "persistence/LevelHandover.h"
 #include "persistence/Utility.h"
 
 namespace ds::test {
@@ -124,6 +126,47 @@ TEST(MenuReward, TheRewardCodeIsPaidOnceAtTheMenuStart) {
   }
 }
 
+// A level's result left in the profile (the last run ended on the end screen) is paid by the
+// menu start, and each part is let go in the same group as what it changed.
+TEST(MenuReward, ALevelResultInTheProfileIsCountedOnce) {
+  MenuFixture f;
+  f.Returning();
+  MenuState::tempCG = "c:1";
+  MenuState::addzhdls = 37;
+  LevelState::dieNum = 8;
+  MenuState::fpqpf = 8;
+  MenuState::stageSelect = 1;
+  MenuState::stageClear = 1;
+  handover::Save(f.e.store);
+  // A new process: nothing of it in memory until the start-up takes it back.
+  MenuState::tempCG.clear();
+  MenuState::addzhdls = LevelState::dieNum = MenuState::fpqpf = MenuState::stageSelect = MenuState::stageClear = 0;
+  ASSERT_TRUE(handover::Restore(f.e.store));
+  f.Start();
+  EXPECT_EQ(f.menu().Coins(), 38);
+  EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), 8);
+  EXPECT_EQ(f.e.store.GetInt(std::string(keys::kStageProgressPrefix) + "1"), 2);
+  const auto left = LevelHandover::Parse(Utility::DecDa(f.e.store.GetString(keys::kLevelHandover)));
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->Text(), "1||0|0|0|8|0");  // only the kills toward the next level stay pending
+}
+
+TEST(MenuLevelGain, CountersStopAtTheLargestInt) {
+  MenuFixture f;
+  f.Returning();
+  f.e.store.SetInt(keys::kKillTotal, 2147483647);
+  f.e.store.SetInt(keys::kLevelExp, 2147483640);
+  f.e.store.SetInt(keys::kPlayerLevel, 5);
+  f.e.store.SetInt(keys::kNextLevelExp, 2147483646);
+  LevelState::dieNum = 5;
+  MenuState::fpqpf = 2147483647;
+  f.Start();
+  EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), 2147483647);
+  EXPECT_EQ(f.e.store.GetInt(keys::kLevelExp), 2147483647);
+  EXPECT_EQ(f.e.store.GetInt(keys::kPlayerLevel), 6);
+  EXPECT_EQ(f.e.store.GetInt(keys::kNextLevelExp), 2147483647);  // the threshold's float, held to int
+}
+
 TEST(MenuLevelGain, ThresholdsAndTheCeiling) {
   struct Case {
     int lv, exp, next, fpqpf;
@@ -156,10 +199,10 @@ TEST(MenuLevelGain, KillTotalOpensTheLocksAbove100) {
   for (int kills : {100, 101}) {
     MenuFixture f;
     f.e.store.SetInt(keys::kKillTotal, kills - 1);
-    Spawner::dieNum = 1;
+    LevelState::dieNum = 1;
     f.Start();
     EXPECT_EQ(f.e.store.GetInt(keys::kKillTotal), kills);
-    EXPECT_EQ(Spawner::dieNum, 0);
+    EXPECT_EQ(LevelState::dieNum, 0);
     EXPECT_EQ(f.Path("Canvas/1_Main/Button Quest/Image questLock")->IsShownSelf(), kills <= 100);
     EXPECT_EQ(f.Path("Canvas/TopBar/Button Key/Image keyLock")->IsShownSelf(), kills <= 100);
   }
@@ -194,14 +237,12 @@ TEST(MenuPlay, RequestsNeedASelectedCardAndAtMostThreeCleared) {
   m.Play(2);
   EXPECT_EQ(f.NoticeText(), "Please select a request first.");
   MenuState::requestMode = true;
-  auto saved = MenuHooks::requestShareClear;
-  MenuHooks::requestShareClear = [] { return 4; };
+  Request::requestShareClear = 4;
   m.Play(2);
   EXPECT_FALSE(m.FadeStarted());
-  MenuHooks::requestShareClear = [] { return 3; };
+  Request::requestShareClear = 3;
   m.Play(2);
   EXPECT_TRUE(m.FadeStarted());
-  MenuHooks::requestShareClear = saved;
 }
 
 TEST(MenuPlay, SurvivalAsksThenPaysTwoGold) {
@@ -235,7 +276,7 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_TRUE(f.Path("Dust")->IsShownSelf());
   f.e.Seconds(0.6);
 
-  // A message window closes and then, as with nothing open, asks to quit.
+  // A message window closes, and that is all: no quit confirmation comes up on top.
   f.menu().ChargeKey(0);  // 7 keys: nothing at all
   EXPECT_FALSE(f.Path("Canvas/MessageWin")->IsShown());
   CountChance::countMin = 5;
@@ -244,7 +285,14 @@ TEST(MenuBackKey, ClosesThePanelOnTopOrAsksToQuit) {
   EXPECT_EQ(MessageWin::messageFrom, 1);
   f.Back();
   EXPECT_FALSE(f.Path("Canvas/MessageWin")->IsShown());
-  EXPECT_TRUE(quit->IsShown());
+  EXPECT_FALSE(quit->IsShown());
+  // Two quick presses (closer than the key's half-second repeat) both count.
+  f.menu().Play(0);
+  f.menu().OptionMenu();
+  f.Back();
+  f.Back();
+  EXPECT_FALSE(f.Path("Canvas/2_Option")->IsShown());
+  EXPECT_FALSE(f.Path("Canvas/3_Main_Play")->IsShown());
 }
 
 TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
@@ -254,6 +302,7 @@ TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
   Input::SetBack(true, true);
   f.e.Frames(1);
   EXPECT_TRUE(quit->IsShown());
+  Input::SetBack(false, true);  // held on
   f.e.Frames(20);  // a third of a second: still armed off
   EXPECT_TRUE(quit->IsShown());
   f.e.Frames(15);
@@ -271,7 +320,7 @@ TEST(MenuGold, ChargeKeyWithGold) {
     m.ChargeKey(1);
     EXPECT_EQ(CountChance::countMin, gold == 2 ? 7 : 2);
     EXPECT_EQ(m.Gold(), gold == 2 ? 0 : 1);
-    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefesh Success." : "Not enough money.");
+    EXPECT_EQ(f.NoticeText(), gold == 2 ? "Congratulation!\nRefresh Success." : "Not enough money.");
   }
 }
 

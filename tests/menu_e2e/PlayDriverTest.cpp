@@ -8,7 +8,7 @@
 #include "app/Setup.h"
 #include "app/setup/SetupMenu.h"
 #include "menu/DailyReward.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Core.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Language.h"
@@ -19,7 +19,7 @@
 #include "persistence/HanConvCode.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 
 namespace ds::test {
 namespace {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/net/Http.h"
+#include "support/Ports.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -73,19 +74,6 @@ void WaitDone(const std::shared_ptr<net::Request>& req, std::chrono::millisecond
   }
 }
 
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(FormEncoding, EscapesEverythingButUnreservedCharacters) {
   EXPECT_EQ(net::EncodeForm({{"test", "test"}}), "test=test");
   EXPECT_EQ(net::EncodeForm({{"a b", "x&y=z"}, {"k", "2026.01.02 [Default]\n"}}),
@@ -127,7 +115,7 @@ TEST(FormPost, FailuresEndDoneButNeverOk) {
       {"past the deadline", server.Url("/slow"), quick, 0, "timed out"},
       {"past the size cap", server.Url("/huge"), capped, 200, "larger than 65536"},
       {"streamed past the size cap", server.Url("/stream"), capped, 200, "larger than 65536"},
-      {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", {}, 0, ""},
+      {"refused", "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x", {}, 0, ""},
       {"other scheme", "file:///etc/passwd", {}, 0, "only http"},
   };
   for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/ScrollList.h"
 #include "services/AdsController.h"
 #include "services/GameServices.h"
 #include "services/ServiceOverlays.h"
@@ -26,11 +27,26 @@ namespace {
 namespace fs = std::filesystem;
 using test::Tap;
 
+// A finger going down at `from`, moving to `to` in steps, and lifting there.
+void Drag(test::TestEngine& e, Vec2 from, Vec2 to) {
+  test::Finger(0, from, TouchPhase::Began);
+  e.Frames(1);
+  for (int i = 1; i <= 6; ++i) {
+    test::Finger(0, from + (to - from) * (static_cast<float>(i) / 6), TouchPhase::Moved);
+    e.Frames(1);
+  }
+  test::Finger(0, to, TouchPhase::Ended);
+  e.Frames(1);
+  Input::SetTouches({});
+  e.Frames(1);
+}
+
 // Where the close controls sit on a 1280×720 screen (canvas scale 1, origin bottom-left).
 constexpr Vec2 kAdClose{1212, 668};
-constexpr Vec2 kShareSave{510, 250};
-constexpr Vec2 kShareClose{770, 250};
-constexpr Vec2 kServicesClose{640, 90};
+constexpr Vec2 kShareSave{510, 150};
+constexpr Vec2 kShareClose{770, 150};
+constexpr Vec2 kServicesClose{640, 75};
+constexpr Vec2 kServicesDown{1060, 190};
 
 struct OverlayScene {
   test::TestEngine e;
@@ -109,7 +125,7 @@ TEST(ServiceOverlays, VideoShowsItsCountdownAndClosingEarlyEarnsNothing) {
   EXPECT_EQ(earned, 0);
 }
 
-TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelLeavesWhenTheRewardIsEarned) {
+TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelWaitsForItsCloseOnceEarned) {
   OverlayScene f;
   sdk::AdSettings().videoSeconds = 2;  // read when the video starts
   sdk::RewardedVideo& video = *f.ads->videoAd;
@@ -123,6 +139,10 @@ TEST(ServiceOverlays, VideoCountdownRunsDownAndThePanelLeavesWhenTheRewardIsEarn
   EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward in 1 s");
   f.e.Frames(90);
   EXPECT_EQ(earned, 1);
+  ASSERT_TRUE(f.Part("Video")->IsShown());
+  EXPECT_EQ(f.TextOf("Video/Countdown"), "Reward earned");
+  EXPECT_EQ(f.TextOf("Video/Hint"), "Close the video to collect it.");
+  Tap(f.e, kAdClose);
   EXPECT_FALSE(f.Part("Video")->IsShown());
 }
 
@@ -164,7 +184,7 @@ TEST(ServiceOverlays, ShareSheetShowsThePathAndSavesOrCloses) {
   EXPECT_EQ(results[1], sdk::ShareResult::Dismissed);
 }
 
-TEST(ServiceOverlays, ServicesPanelListsTheRowsInTheLanguageInUse) {
+TEST(ServiceOverlays, ServicesPanelListsEveryEntryAndScrollsToTheLast) {
   OverlayScene f(false);
   Language::SetKorean(true);
   sdk::ServicesViewOpened().Raise(sdk::ServicesView::Achievements);
@@ -172,16 +192,45 @@ TEST(ServiceOverlays, ServicesPanelListsTheRowsInTheLanguageInUse) {
   EXPECT_EQ(f.TextOf("Services/Title"), "업적");
   EXPECT_EQ(f.TextOf("Services/Close/Text"), "닫기");
   const auto rows = GameServices::AchievementRows();
-  ASSERT_FALSE(rows.empty());
-  EXPECT_TRUE(f.Part("Services/Rows/Row0")->IsShown());
-  EXPECT_EQ(f.TextOf("Services/Rows/Row0/Title"), rows[0].title);
-  if (rows.size() < ServiceOverlays::kMaxRows) {
-    const std::string unused = "Services/Rows/Row" + std::to_string(rows.size());
-    EXPECT_FALSE(f.root->Find(unused)->IsShown());
+  ASSERT_EQ(rows.size(), 24u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string row = "Services/List/Rows/Row" + std::to_string(i);
+    ASSERT_TRUE(f.root->Find(row)->IsShown()) << row;
+    EXPECT_EQ(f.root->Find(row + "/Title")->Get<Text>()->text, rows[i].title);
   }
+  EXPECT_EQ(f.TextOf("Services/Summary"), "달성 0 / 24");
+
+  // The list shows ten rows; the last comes into view by the down arrow or a drag.
+  f.e.Frames(1);
+  Canvas& canvas = *f.e.scene().FindByPath("Canvas")->Get<Canvas>();
+  Node* list = f.Part("Services/List");
+  auto visible = [&](size_t i) {
+    const UiRect view = canvas.ScreenRect(*list);
+    const UiRect r = canvas.ScreenRect(*f.root->Find("Services/List/Rows/Row" + std::to_string(i)));
+    return r.min.y >= view.min.y - 0.5f && r.max.y <= view.max.y + 0.5f;
+  };
+  EXPECT_TRUE(visible(0));
+  EXPECT_FALSE(visible(23));
+  EXPECT_EQ(canvas.HitTest(canvas.ScreenRect(*f.root->Find("Services/List/Rows/Row15")).Center()), nullptr)
+      << "a row outside the list takes no press";
+  for (int i = 0; i < 4; ++i) {
+    Tap(f.e, kServicesDown);
+    f.e.Frames(1);
+  }
+  EXPECT_TRUE(visible(23));
+  EXPECT_FALSE(visible(0));
+  list->Get<ScrollList>()->ScrollTo(0);
+  f.e.Frames(1);
+  Drag(f.e, {600, 200}, {600, 560});  // a finger pushing the rows up
+  f.e.Frames(1);
+  EXPECT_FALSE(visible(0));
+
   Language::SetKorean(false);
   sdk::ServicesViewOpened().Raise(sdk::ServicesView::Leaderboards);
   EXPECT_EQ(f.TextOf("Services/Title"), "Leaderboards");
+  EXPECT_TRUE(f.Part("Services/List/Rows/Row2")->IsShown());
+  EXPECT_FALSE(f.Part("Services/List/Rows/Row3")->IsShown());
+  EXPECT_EQ(list->Get<ScrollList>()->offset(), 0);
   Tap(f.e, kServicesClose);
   EXPECT_FALSE(f.Part("Services")->IsShown());
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "persistence/HanConvCode.h"
 #include "persistence/ProfileDump.h"
 #include "persistence/StoredValues.h"
 #include "persistence/Utility.h"
+#include "platform/store/PrefStore.h"
 
 namespace ds {
 namespace {
@@ -37,7 +39,7 @@ TEST(Catalogue, FixedKeysAndOneKeyStringPerValue) {
   }
   EXPECT_EQ(keys.size(), total);
   for (const std::string& k : keys) ASSERT_TRUE(MatchStoredKey(k)) << k;
-  EXPECT_EQ(StoredValues().size(), 40u);
+  EXPECT_EQ(StoredValues().size(), 41u);  // the 40 of the profile's catalogue and the level hand-over
 }
 
 TEST(Catalogue, DumpShowsEveryValueSortedWithoutPlainTexts) {
@@ -64,6 +66,32 @@ TEST(Catalogue, DumpShowsEveryValueSortedWithoutPlainTexts) {
       "vibrationOn\tvibra\tint\t(stored as unusable; reads as the default)",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// Every stored number of the catalogue at each end of int (and beyond its range) is held inside
+// its range by the start-up sweep, and a value already inside is left alone.
+TEST(Catalogue, EveryStoredNumberIsHeldInsideItsRange) {
+  MemoryPrefStore store;
+  int cases = 0;
+  for (const StoredValue& v : StoredValues()) {
+    if (v.kind != StoredKind::Int && v.kind != StoredKind::Float) continue;
+    const StoredRange r = RangeOf(v);
+    const std::string key = v.indexed() ? v.KeyFor(v.firstIndex) : std::string(v.key);
+    SCOPED_TRACE(key);
+    const double nonsense[] = {-2147483648.0, -1, r.hi + 1, 2147483647.0, r.lo};
+    for (double bad : nonsense) {
+      if (v.kind == StoredKind::Int) store.SetInt(key, static_cast<int>(std::max(-2147483648.0, std::min(bad, 2147483647.0))));
+      else store.SetFloat(key, static_cast<float>(bad));
+      ClampStoredNumbers(store);
+      const double kept = v.kind == StoredKind::Int ? static_cast<double>(store.GetInt(key, -7))
+                                                    : static_cast<double>(store.GetFloat(key, -7));
+      EXPECT_GE(kept, r.lo) << bad;
+      EXPECT_LE(kept, r.hi) << bad;
+      EXPECT_EQ(ReadStoredInt(store, key, 0), v.kind == StoredKind::Int ? static_cast<int>(kept) : 0);
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 5 * 33);  // the catalogue's 30 ints (a stage progress standing for all four) and 3 volumes
 }
 
 }  // namespace

@@ -172,6 +172,58 @@ TEST(Physics, KinematicBodiesCarryDynamicOnesButIgnoreEachOther) {
   EXPECT_LT(crate->Position().y, held - 0.5f);
 }
 
+// Crowd colliders live in a tree of their own: rays, overlaps, triggers and falling bodies still
+// meet them wherever they move.
+TEST(Physics, CrowdCollidersMeetEverythingButEachOther) {
+  World w;
+  std::vector<Node*> horde;
+  Node *zone = nullptr, *crate = nullptr;
+  Recorder* zoneRec = nullptr;
+  w.t.Start([&](Scene& s) {
+    for (int i = 0; i < 6; ++i) {
+      Node& z = s.CreateNode("z" + std::to_string(i));
+      z.localPosition = {static_cast<float>(i) * 0.3f, 0, 5};  // packed: their capsules overlap
+      z.Add<CapsuleCollider>().crowd = true;
+      z.Add<Rigidbody>().isKinematic = true;
+      horde.push_back(&z);
+    }
+    zone = &s.CreateNode("zone");
+    zone->localPosition = {20, 0, 0};
+    zone->Add<BoxCollider>().isTrigger = true;
+    zoneRec = &zone->Add<Recorder>();
+    Node& roof = s.CreateNode("roof");
+    roof.localPosition = {-10, 0, 0};
+    roof.localScale = {4, 0.5f, 4};
+    auto& rc = roof.Add<BoxCollider>();
+    rc.crowd = true;
+    roof.Add<Rigidbody>().isKinematic = true;
+    crate = &s.CreateNode("crate");
+    crate->localPosition = {-10, 2, 0};
+    crate->Add<BoxCollider>();
+    crate->Add<Rigidbody>();
+  });
+  w.t.Seconds(1);
+  Scene& s = w.t.scene();
+  auto hit = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->node().name, "z0");
+  EXPECT_EQ(Physics::OverlapSphere(s, {0.75f, 0, 5}, 1).size(), 6u);
+  EXPECT_NEAR(crate->Position().y, 0.75f, 0.05f);  // resting on the crowd box
+  // One walks into the trigger; the others, still overlapping each other, stay put.
+  for (int i = 0; i < 40; ++i) {
+    horde[2]->Get<Rigidbody>()->MovePosition(horde[2]->Position() + Vec3(0.5f, 0, -0.125f));
+    w.t.Frames(1);
+  }
+  EXPECT_EQ(zoneRec->entered, std::vector<std::string>{"z2"});
+  EXPECT_NEAR(horde[3]->Position().x, 0.9f, 1e-5f);
+  // A removed one is gone from rays at once.
+  s.Remove(horde[0]);
+  w.t.Frames(1);
+  hit = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->node().name, "z1");
+}
+
 TEST(Physics, TriggerEntryReachesBothNodesOnceAndKinematicBodiesFollowNodes) {
   World w;
   Node *zone = nullptr, *mover = nullptr;

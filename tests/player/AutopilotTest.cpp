@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "state/LevelState.h"
 #include "content/scenes/Scenes.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "level/Spawner.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "persistence/StoredKeys.h"
@@ -82,7 +83,7 @@ TEST(Autopilot, ClearsStageOneLevelOneThroughThePads) {
   for (int s = 0; s < 240 && !cleared && !player->IsDead(); ++s) t.Seconds(1);
   EXPECT_EQ(cleared, 1) << "alive " << spawner->enemiesRemainingAlive << " to spawn " << spawner->enemiesRemainingToSpawn;
   EXPECT_FALSE(player->IsDead());
-  std::printf("cleared after %.1f s, spawned %d, dead %d, health %.1f\n", t.engine->time().time, spawner->spawnedCount, Spawner::dieNum, player->health);
+  std::printf("cleared after %.1f s, spawned %d, dead %d, health %.1f\n", t.engine->time().time, spawner->spawnedCount, LevelState::dieNum, player->health);
   t.engine->RemoveSystem(&bot);
 }
 
@@ -110,8 +111,8 @@ TEST(Autopilot, LastsInSurvival) {
       ASSERT_NE(player, nullptr);
       EXPECT_FALSE(player->IsDead());
     }
-    EXPECT_GE(Spawner::dieNum, c.minKills) << "view " << c.view;
-    std::printf("view %d: %d kills in %.0f s, %s\n", c.view, Spawner::dieNum, c.seconds,
+    EXPECT_GE(LevelState::dieNum, c.minKills) << "view " << c.view;
+    std::printf("view %d: %d kills in %.0f s, %s\n", c.view, LevelState::dieNum, c.seconds,
                 player && !player->IsDead() ? "alive" : "dead");
     EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
     t.engine->RemoveSystem(&bot);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/input/Input.h"
 #include "player/Controls.h"
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -134,6 +134,7 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   Input::SetBack(true, true);
   r.t.Frames(1);
   EXPECT_EQ(r.probe->pauses, std::vector<int>({0}));
+  Input::SetBack(false, true);
   r.t.Frames(5);  // still held: disarmed
   EXPECT_EQ(r.probe->pauses.size(), 1u);
   Input::SetBack(false, false);
@@ -148,6 +149,25 @@ TEST(Pads, BackKeyPausesAndResumesAndIsReArmedBeforeTimeStops) {
   r.t.Frames(1);
   EXPECT_EQ(r.probe->pauses, std::vector<int>({0, 0, 2}));
   EXPECT_EQ(r.t.engine->time().timeScale, 1);
+  Input::SetBack(false, false);
+  // A new press counts even before the key is re-armed (two quick taps).
+  r.t.Frames(2);
+  Input::SetBack(true, true);
+  r.t.Frames(1);
+  EXPECT_EQ(r.probe->pauses, std::vector<int>({0, 0, 2, 0}));
+  Input::SetBack(false, false);
+}
+
+TEST(Pads, AFingerThatGoesDownOnAButtonInsideAPadPressesOnlyTheButton) {
+  PadRig r;
+  Input::SetUiHitTest([](Vec2 p) { return glm::length(p - Vec2(1000, 300)) < 40; });  // a button in the aim pad's corner
+  r.Touches({{{1000, 300}, P::Began}});
+  r.Touches({{{1010, 290}, P::Moved}});
+  EXPECT_FALSE(r.pads->_gunShootState);
+  r.Touches({{{1010, 290}, P::Ended}});
+  r.Touches({{{1100, 200}, P::Began}});  // beside it, the pad as ever
+  EXPECT_TRUE(r.pads->_gunShootState);
+  Input::SetUiHitTest({});
 }
 
 TEST(Pads, AfterTheLevelEndsTouchesKeepTheirLastPositionsAndPressNothing) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/Scenes.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "state/PlayerState.h"
 #include "persistence/StoredKeys.h"
 #include "player/Gun.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 #include "player/Projectile.h"
 #include "support/TestEngine.h"
@@ -46,6 +47,7 @@ struct GunRig {
 
   explicit GunRig(const GunSpec& g, std::function<void()> before = {}) {
     if (before) before();
+    PlayerHooks::decode = [](const std::string& s) { return s; };  // this rig's profile is stored plain
     PlayerHooks::playClip = [this](const std::string& c, Vec3) { sounds.push_back(c); };
     PlayerHooks::setText = [this](Node&, const std::string& s) { ammoTexts.push_back(s); };
     t.engine->templates().Add("Bullet", [this](Node& n) {
@@ -142,7 +144,7 @@ TEST(Gun, ReloadOnAFullMagazineDoesNothingAndAmmoDropOverfillsWithTheMagazineBon
 TEST(Gun, BothBonusesQuadrupleTheMagazine) {
   GunRig r({"1_Q", Gun::FireMode::Auto, 1, 10}, [] {
     PlyMount::magazin2 = 2;
-    Player::getDoubleBag = 2;
+    PlayerState::getDoubleBag = 2;
   });
   EXPECT_EQ(r.gun->projectilePerMag, 40);
   EXPECT_EQ(r.gun->projectileRemainingInMag, 40);
@@ -180,6 +182,7 @@ TEST(Gun, WeaponLevelsSetDamageAndSpreadOrStayWhenUnreadable) {
   for (const Case& c : cases) {
     GunRig r({c.gunName}, [&] {
       ResetProcessState();
+      ConnectGameParts(Options{});
       Prefs().SetString(keys::kWeaponLevels, c.stored);
     });
     EXPECT_FLOAT_EQ(Gun::wpAp, c.wpAp) << c.stored << " " << c.gunName;

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "menu/MenuState.h"
+#include "state/PlayerState.h"
+#include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Graphic.h"
 #include "player/Gun.h"
 #include "player/Player.h"
 #include "player/PlayerController.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 #include "player/Projectile.h"
 #include "player/RoboPet.h"
@@ -28,6 +29,7 @@ struct SoldierRig {
   explicit SoldierRig(std::function<void(PrefStore&)> profile = {}) {
     InstallPhysics(*t.engine);
     if (profile) profile(t.store);
+    PlayerHooks::decode = [](const std::string& s) { return s; };  // this rig's profile is stored plain
     PlayerHooks::setText = [this](Node& n, const std::string& s) { texts[&n] = s; };
     for (int i = 1; i <= 4; ++i)
       t.engine->templates().Add(std::to_string(i) + "_Gun", [](Node& n) { n.Add<Gun>(); });
@@ -64,7 +66,7 @@ TEST(Player, GrenadesAndKitsCarriedFollowTheStockAndTheBag) {
     SoldierRig r([&](PrefStore& s) {
       s.SetInt(keys::kGrenadeStock, c.stock);
       s.SetInt(keys::kMedicalKitStock, c.stock);
-      Player::getDoubleBag = c.bag;
+      PlayerState::getDoubleBag = c.bag;
     });
     EXPECT_EQ(r.p->grenadeCount, c.count);
     EXPECT_EQ(r.p->medicalCount, c.count);
@@ -98,7 +100,7 @@ TEST(Player, KitsAndPickupsHealUpToTheLevelsFullHealth) {
   r.p->GetItem(3);
   EXPECT_FLOAT_EQ(r.p->health, 10);
   EXPECT_EQ(r.t.store.GetInt(keys::kMedicalKitStock), 2);
-  Player::playerLvStatic = 2;
+  PlayerState::playerLvStatic = 2;
   r.p->GetItem(0);
   EXPECT_GE(MenuState::addzhdls, 15);
   EXPECT_LT(MenuState::addzhdls, 35);
@@ -187,11 +189,12 @@ struct MountRig {
 
   MountRig(const std::string& owned, const std::string& inUse, int magazines, int petEnergy = 0, float defence = 0.5f) {
     InstallPhysics(*t.engine);
-    Player::addDefenseValueStatic = defence;
+    PlayerState::addDefenseValueStatic = defence;
     t.store.SetString(keys::kOwnedItems, owned);
     t.store.SetString(keys::kItemsInUse, inUse);
     t.store.SetInt(keys::kMagazineStock, magazines);
     t.store.SetInt(keys::kPetEnergy, petEnergy);
+    PlayerHooks::decode = [](const std::string& s) { return s; };  // this rig's profile is stored plain
     PlayerHooks::setText = [this](Node& n, const std::string& s) {
       if (&n == energyText) energyTexts.push_back(s);
     };
@@ -240,12 +243,12 @@ TEST(PlyMount, OwnedItemsSetTheirFlagsAndAccessoriesTheirDefence) {
   };
   for (const Case& c : cases) {
     MountRig r(c.owned, c.inUse, 0);
-    EXPECT_FLOAT_EQ(Player::addDefenseValueStatic, c.defence) << c.inUse;
+    EXPECT_FLOAT_EQ(PlayerState::addDefenseValueStatic, c.defence) << c.inUse;
     EXPECT_EQ(r.head1->IsShownSelf(), c.underHead) << c.inUse;
     EXPECT_EQ(r.head0->IsShownSelf(), !c.underHead) << c.inUse;
     EXPECT_EQ(r.headPos->ChildCount(), c.defence != 0.5f ? 1u : 0u) << c.inUse;
     EXPECT_EQ(PlyMount::laserPointState, c.owned == Flags({7, 8}));
-    EXPECT_EQ(Player::getDoubleBag, c.owned == Flags({7, 8}) ? 2 : 1);
+    EXPECT_EQ(PlayerState::getDoubleBag, c.owned == Flags({7, 8}) ? 2 : 1);
     ResetProcessState();
   }
 }

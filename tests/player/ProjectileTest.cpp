@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "state/PlayerState.h"
 #include "level/LivingEntity.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -9,7 +10,7 @@
 #include "player/Gun.h"
 #include "player/Layers.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
 #include "player/Projectile.h"
 #include "support/TestEngine.h"
@@ -89,7 +90,7 @@ TEST(Projectile, SpawnedInsideAZombieHitsItAtOnceWithTheWeaponsDamage) {
   LivingEntity* z = nullptr;
   w.Start([&](Scene& s) { z = World::Zombie(s, {0, 0, 0}); });
   Gun::wpAp = 1.5f;
-  Player::attackValueStatic = 1;
+  PlayerState::attackValueStatic = 1;
   Weak<Node> shot = w.Shoot({0, 1, 0}, kForward);
   w.t.Frames(1);
   EXPECT_FLOAT_EQ(z->health, 10 - (1.5f + 2 + 1));
@@ -172,7 +173,7 @@ TEST(Grenade, BlastsZombiesForLevelPlusFifteenAndTheSoldierForAThird) {
   LivingEntity *a = nullptr, *b = nullptr, *out = nullptr;
   Player* p = nullptr;
   Grenade* g = nullptr;
-  Player::playerLvStatic = 3;
+  PlayerState::playerLvStatic = 3;
   w.Start([&](Scene& s) {
     a = World::Zombie(s, {2, 0, 0}, 30);
     b = World::Zombie(s, {0, 0, -3}, 30);

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/DailyReward.h"
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"
@@ -18,6 +18,7 @@
 #include "platform/device/Language.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Graphic.h"
+#include "support/Ports.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -131,18 +132,6 @@ class DateServer {
   std::string lastBody_;
 };
 
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 std::tm Day(int month, int day) {
   std::tm tm{};
   tm.tm_year = 126;
@@ -253,7 +242,7 @@ TEST_F(Rewards, WrongAnswersFailuresAndHangsPayNothing) {
   for (const Case& c : cases) {
     server.Answer(c.answer, c.status);
     std::string url = server.Url(c.path);
-    if (std::string(c.what) == "nothing listening") url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/date";
+    if (std::string(c.what) == "nothing listening") url = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/date";
     if (std::string(c.what) == "an address that is not http") url = "file:///etc/passwd";
     DailyReward::dateEndpoint = url;
     MenuStart();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/menu/progression/ItemCatalogue.h"
-#include "hud/Notice.h"
-#include "menu/MenuState.h"
+#include "feedback/Notice.h"
+#include "state/MenuState.h"
 #include "menu/Prestige.h"
 #include "menu/ProgressionLinks.h"
 #include "persistence/StoredKeys.h"

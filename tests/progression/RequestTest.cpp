@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "menu/MenuState.h"
+#include "state/PlayerState.h"
+#include "state/MenuState.h"
 #include "menu/Request.h"
 #include "menu/RequestBoard.h"
 #include "persistence/Utility.h"
@@ -129,7 +130,7 @@ TEST(RequestRecordFormat, RoundTripsAndRefusesBrokenTexts) {
 
 TEST_F(BoardFixture, FirstStartStoresFourOpenRequestsAndFillsTheCards) {
   MenuState::requestMode = true;
-  Player::playerLvStatic = 4;
+  PlayerState::playerLvStatic = 4;
   Start();
   for (int i = 0; i < 4; ++i) {
     RequestRecord r;

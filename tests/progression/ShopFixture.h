@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/menu/progression/ItemCatalogue.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "menu/ItemManager.h"
 #include "menu/ProgressionLinks.h"
 #include "menu/ShopInformation.h"

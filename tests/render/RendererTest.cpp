@@ -6,6 +6,7 @@
 #include "platform/render/Billboards.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderQuality.h"
 
 #include <epoxy/gl.h>
 
@@ -185,6 +186,77 @@ TEST_F(RenderTest, TheSunCastsShadowsBehindABox) {
   };
   const float shadowed = at({1.3f, 0, 0}).g, lit = at({-1.3f, 0, 0}).g;
   EXPECT_LT(shadowed, lit * 0.75f) << shadowed << " vs " << lit;
+}
+
+// Each quality draws the sun's shadows; lower ones let fewer lamps light one mesh.
+TEST_F(RenderTest, EveryQualityShadowsAndLowerOnesTakeFewerLightsPerMesh) {
+  Start({0, 14, 0}, {0, 0, 0}, [&](Scene& s) {
+    Dark(s);
+    Floor(s);
+    Box(s, "pillar", {0, 1.5f, 0}, {1, 1, 1, 1}, {1, 3, 1});
+    Node& sun = s.CreateNode("sun");
+    sun.SetEulerAngles({60, 90, 0});
+    auto& l = sun.Add<Light>();
+    l.type = Light::Type::Directional;
+    l.intensity = 0.3f;
+    l.shadows = true;
+    for (int i = 0; i < 4; ++i) {
+      Node& lamp = s.CreateNode("lamp");
+      lamp.localPosition = {i % 2 ? 2.5f : -2.5f, 1, i / 2 ? 2.5f : -2.5f};
+      auto& pl = lamp.Add<Light>();
+      pl.range = 12;
+      pl.intensity = 1.5f;
+    }
+  });
+  auto luma = [](const RgbImage& img) {
+    double sum = 0;
+    for (std::uint8_t v : img.rgb) sum += v;
+    return sum / static_cast<double>(img.rgb.size());
+  };
+  double previous = -1;
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+    SetRenderQuality(q);
+    const double l = luma(Draw());
+    EXPECT_EQ(renderer_->stats().quality, q);
+    EXPECT_TRUE(renderer_->stats().shadows) << QualityName(q);
+    EXPECT_EQ(renderer_->stats().lights, 4);
+    // Low takes one lamp per mesh, medium and high all four.
+    if (q == RenderQuality::Medium) {
+      EXPECT_GT(l, previous * 1.05) << l << " vs " << previous;
+    } else if (q == RenderQuality::High) {
+      EXPECT_NEAR(l, previous, previous * 0.05);
+    }
+    previous = l;
+  }
+  SetRenderQuality(RenderQuality::Medium);
+}
+
+// The big ground under the floor is drawn last and only where the floor leaves it uncovered.
+TEST_F(RenderTest, ABackgroundMeshShowsOnlyWhereNothingCoversIt) {
+  Start({0, 12, 0}, {0, 0, 0}, [&](Scene& s) {
+    Node& ground = s.CreateNode("ground");
+    ground.localPosition = {0, -0.03f, 0};
+    ground.localScale = Vec3(40, 1, 40);
+    auto& g = ground.Add<MeshRenderer>();
+    g.mesh = "plane";
+    g.color = {1, 0, 0, 1};
+    g.unlit = true;
+    g.background = true;
+    Node& floor = s.CreateNode("floor");
+    floor.localScale = Vec3(4, 1, 4);
+    auto& f = floor.Add<MeshRenderer>();
+    f.mesh = "plane";
+    f.color = {0, 0, 1, 1};
+    f.unlit = true;
+  });
+  const RgbImage img = Draw();
+  auto at = [&](Vec3 w) {
+    const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
+    return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y));
+  };
+  EXPECT_GT(at({0, 0, 0}).b, 0.9f);
+  EXPECT_LT(at({0, 0, 0}).r, 0.1f);
+  EXPECT_GT(at({4, 0, 0}).r, 0.9f);
 }
 
 TEST_F(RenderTest, RepeatedMeshesShareOneDrawAndOffscreenOnesAreCulled) {

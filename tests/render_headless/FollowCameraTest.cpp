@@ -89,6 +89,19 @@ TEST(FollowCamera, KeepsAMinimumDistanceAndStaysOverTheMapWithoutWallColliders) 
   }
 }
 
+TEST(FollowCamera, LooksPastZombiesButStopsAtTheWallBehindThem) {
+  Behind b;
+  b.Start([&](Scene& s) {
+    b.Box(s, "Zombie", {0, 2.5f, -2}, {1, 3, 1}).tag = "enemy";  // across the ray, 1.5 m back
+    b.wall = &b.Box(s, "Wall", {0, 2, -4.5f}, {20, 4, 1});
+  });
+  b.t.Frames(5);
+  EXPECT_NEAR(b.camera->Position().z, -4.f + b.follow->wallMargin * 0.908f, 0.1f);  // in front of the wall only
+  b.wall->Get<Collider>()->SetEnabled(false);
+  b.t.Frames(240);
+  EXPECT_NEAR(b.camera->Position().z, -5.2f, 0.05f);
+}
+
 TEST(FollowCamera, WithoutAvoidingWallsKeepsTheFixedOffset) {
   Behind b;
   b.Start([&](Scene& s) {

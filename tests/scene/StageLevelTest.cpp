@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "state/LevelState.h"
 #include "../level/LevelFixture.h"
-#include "level/LevelFiles.h"
-#include "menu/MenuState.h"
+#include "persistence/LevelFiles.h"
+#include "state/MenuState.h"
 #include "platform/nav/NavAgent.h"
 
 namespace ds {
@@ -29,7 +30,7 @@ TEST(StageLevel, PlaysStageOneLevelOneToItsEndWithScriptedKills) {
 
   lv.PlayOut(120);
   EXPECT_EQ(lv.stageClear, std::vector<int>{1});
-  EXPECT_EQ(Spawner::dieNum, count);
+  EXPECT_EQ(LevelState::dieNum, count);
   EXPECT_EQ(lv.spawner->spawnedCount, count);
   EXPECT_GE(ScoreKeeper::score, 6 * count);
   EXPECT_EQ(lv.t.engine->ErrorCount(), 0);

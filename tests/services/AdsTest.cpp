@@ -103,7 +103,7 @@ TEST(Ads, RewardHandlerPaysByScreenAndWindow) {
   } cases[] = {
       {"gold window", 1, 2, 1, 0, 0, 0, "Congratulation!\nGet Gold +1."},
       {"key window", 1, 1, 0, 1, 0, 0, "Congratulation!\nCharge Success."},
-      {"request refresh", 1, 0, 0, 0, 1, 0, "Congratulation!\nRefesh Success."},
+      {"request refresh", 1, 0, 0, 0, 1, 0, "Congratulation!\nRefresh Success."},
       {"other window in the menu", 1, 3, 0, 0, 0, 0, ""},
       {"game scene with a stale window value", 2, 1, 0, 0, 0, 1, ""},
       {"no known scene", 0, 2, 0, 0, 0, 0, ""},
@@ -158,19 +158,29 @@ TEST(Ads, RewardedVideoCountsDownPaysAndReloads) {
   EXPECT_GT(sdk::AdScreen().videoSecondsLeft, 0.f);
   EXPECT_EQ(f.gold, 0);
   f.t.Seconds(0.6);
+  EXPECT_TRUE(sdk::AdScreen().video) << "watched to the end, it stays until closed";
+  EXPECT_TRUE(video->Earned());
+  EXPECT_EQ(f.gold, 0);
+  video->Close();
   EXPECT_FALSE(sdk::AdScreen().video);
   EXPECT_EQ(f.gold, 1);
   EXPECT_NE(f.ads->videoAd, video);  // closed: a fresh one is loading
   f.t.Frames(1);
   EXPECT_TRUE(f.ads->videoAd->IsLoaded());
 
-  // Closed early: no reward.
+  // Closed early: no reward, and the player is told why.
+  f.notices.clear();
   AdsController::StartRewardAd();
   f.t.Frames(1);
   ASSERT_TRUE(f.ads->videoAd->IsShowing());
+  AdsController::StartRewardAd();  // a second ask while one plays changes nothing
+  f.t.Frames(1);
   f.ads->videoAd->Close();
   f.t.Seconds(1);
   EXPECT_EQ(f.gold, 1);
+  ASSERT_EQ(f.notices.size(), 1u);
+  EXPECT_EQ(f.notices[0].text, "Watch the video to the end\nto get the reward.");
+  EXPECT_FALSE(sdk::AdScreen().video);
 }
 
 TEST(Ads, AVideoThatFailsToShowGivesTheNotConnectedNotice) {
@@ -185,16 +195,36 @@ TEST(Ads, AVideoThatFailsToShowGivesTheNotConnectedNotice) {
   EXPECT_EQ(f.notices[0].text, "Ads are not connected.\nPlease try again later.");
 }
 
-TEST(Ads, PollingForAVideoThatNeverLoadsEndsWithTheScene) {
+TEST(Ads, AVideoThatNeverLoadsEndsInTheNotConnectedNoticeAndALaterAskLoadsAgain) {
   AdsScene f;
   sdk::AdSettings().failLoad = true;
   f.Build();
+  f.messageFrom = 2;
   f.ads->ShowRewardAds("gold");
   EXPECT_EQ(f.ads->rewardFromStr, "gold");
+  f.t.Seconds(f.ads->videoWaitSeconds - 1);
+  EXPECT_TRUE(f.notices.empty()) << "still waiting";
+  f.t.Seconds(1.5);
+  ASSERT_EQ(f.notices.size(), 1u);
+  EXPECT_EQ(f.notices[0].text, "Ads are not connected.\nPlease try again later.");
+  EXPECT_EQ(f.gold, 0);
+  EXPECT_EQ(f.t.scene().routines().Count(), 0u) << "the wait has ended";
+
+  // The network comes back: the next ask loads a fresh video and pays for it.
+  sdk::AdSettings().failLoad = false;
+  sdk::AdSettings().videoSeconds = 0.2f;
+  AdsController::StartRewardAd();
+  f.t.Seconds(1);
+  ASSERT_TRUE(f.ads->videoAd->Earned());
+  f.ads->videoAd->Close();
+  EXPECT_EQ(f.gold, 1);
+
+  // Leaving the scene while waiting ends the wait with the scene.
+  sdk::AdSettings().failLoad = true;
+  f.ads->videoAd = f.ads->ReloadAd();
+  f.t.Frames(1);
+  AdsController::StartRewardAd();
   Weak<AdsController> ads = f.ads;
-  f.t.Seconds(2);
-  EXPECT_FALSE(sdk::AdScreen().video);
-  EXPECT_GT(f.t.scene().routines().Count(), 0u);
   f.t.engine->RegisterScene("Other", 1, [](Scene& s) { s.CreateNode("empty"); });
   f.t.engine->LoadScene("Other");
   f.t.Frames(2);

@@ -46,43 +46,73 @@ TEST(ServiceIds, ModeAndIdPickTheAchievement) {
   EXPECT_EQ(ServiceIds::Leaderboards().size(), 3u);
 }
 
-TEST(GameServicesReports, AreDroppedUntilASignInWasStarted) {
+TEST(GameServicesReports, AreKeptUntilASignInSucceedsThenSent) {
   ServicesScene f;
   f.t.Start([](Scene& s) { s.CreateNode("empty"); });
   GameServices::AddScore(500);
+  GameServices::AddScore(300);  // the best is what is kept
   GameServices::AddAchivement(0, "1", "");
   f.t.Frames(2);
   EXPECT_FALSE(sdk::HasScore(ServiceIds::leaderboard_best_score));
-  EXPECT_FALSE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_100_zombies));
+  EXPECT_EQ(GameServices::PendingReports(), 2);
 
   f.Build();
   EXPECT_TRUE(GameServices::loginCheck);
   EXPECT_TRUE(sdk::Authenticated());
-  GameServices::AddScore(500);
+  f.t.Frames(1);
+  EXPECT_EQ(sdk::BestScore(ServiceIds::leaderboard_best_score), 500);
+  EXPECT_TRUE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_100_zombies));
+  EXPECT_EQ(GameServices::PendingReports(), 0);
+
   GameServices::AddScore(300);  // a leaderboard keeps the best
   GameServices::AddSurvivalTime(95);
   GameServices::AddBestTime(3600);
-  GameServices::AddAchivement(0, "1", "ignored");
   GameServices::AddAchivement(0, "6", "");
   f.t.Frames(1);
   EXPECT_EQ(sdk::BestScore(ServiceIds::leaderboard_best_score), 500);
   EXPECT_EQ(sdk::BestScore(ServiceIds::leaderboard_best_survival_time), 95);
   EXPECT_EQ(sdk::BestScore(ServiceIds::leaderboard_total_play_time), 3600);
-  EXPECT_TRUE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_100_zombies));
   EXPECT_FALSE(sdk::AchievementUnlocked(ServiceIds::achievement_removed_10000000_zombies));
+  EXPECT_EQ(GameServices::PendingReports(), 0);
 }
 
-TEST(GameServicesReports, AFailedSignInStillCountsAsStartedButKeepsNothing) {
+TEST(GameServicesReports, AFailedSignInIsShownKeepsTheReportsAndAViewRequestTriesAgain) {
   ServicesScene f;
   sdk::ServicesSettings().failSignIn = true;
-  f.Build();
+  f.t.Start([&](Scene& s) {
+    Node& n = s.CreateNode("Services");
+    n.Add<GameServices>().notice = &s.CreateNode("Notice");
+    f.menu = &n.Add<ServicesMenu>();
+  });
+  f.t.Frames(2);
   EXPECT_TRUE(GameServices::loginCheck);
   EXPECT_FALSE(sdk::Authenticated());
+  ASSERT_EQ(f.notices.size(), 1u);
+  EXPECT_EQ(f.notices[0].text, "Sign-in failed.\nScores are kept and sent later.");
   GameServices::AddScore(10);
-  f.menu->menu(1);  // the view is asked for directly, and the services refuse it
   f.t.Frames(1);
   EXPECT_FALSE(sdk::HasScore(ServiceIds::leaderboard_best_score));
+  EXPECT_EQ(GameServices::PendingReports(), 1);
+
+  f.menu->menu(1);  // signs in again: fails again, and says so
+  f.t.Frames(1);
   EXPECT_TRUE(f.views.empty());
+  ASSERT_EQ(f.notices.size(), 3u);
+  EXPECT_EQ(f.notices[1].text, "Signing in...");
+  EXPECT_EQ(f.notices[2].text, "Sign-in failed.\nScores are kept and sent later.");
+
+  sdk::ServicesSettings().failSignIn = false;
+  f.menu->menu(1);  // works now: the view the player asked for opens, the kept score goes
+  f.t.Frames(2);
+  EXPECT_EQ(f.views, (std::vector<sdk::ServicesView>{sdk::ServicesView::Achievements}));
+  EXPECT_EQ(sdk::BestScore(ServiceIds::leaderboard_best_score), 10);
+  EXPECT_EQ(GameServices::PendingReports(), 0);
+
+  // Refused reports (the services down) stay kept too.
+  sdk::ServicesSettings().failReports = true;
+  GameServices::AddBestTime(70);
+  f.t.Frames(1);
+  EXPECT_EQ(GameServices::PendingReports(), 1);
 }
 
 TEST(GameServicesViews, TheFirstRequestSignsInAndTheNextOpensTheView) {

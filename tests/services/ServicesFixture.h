@@ -5,7 +5,7 @@
 
 #include "platform/net/Http.h"
 #include "platform/sdk/Sdk.h"
-#include "services/ServiceHooks.h"
+#include "state/ServiceHooks.h"
 #include "support/TestEngine.h"
 
 namespace ds::test {
@@ -23,6 +23,7 @@ struct ServicesFixture {
   int messageFrom = -1;
   bool korean = false;
   int gold = 0;
+  bool walletTakes = true;  // what the wallet answers to a gain
   int fullCharges = 0;
   int regenerations = 0;
   int itemBoxRewards = 0;
@@ -35,7 +36,10 @@ struct ServicesFixture {
     h.nowScene = [this] { return nowScene; };
     h.messageFrom = [this] { return messageFrom; };
     h.korean = [this] { return korean; };
-    h.gainGold = [this](int g) { gold += g; };
+    h.gainGold = [this](int g) {
+      if (walletTakes) gold += g;
+      return walletTakes;
+    };
     h.fullCharge = [this] { ++fullCharges; };
     h.regenerateRequests = [this] { ++regenerations; };
     h.itemBoxReward = [this] { ++itemBoxRewards; };

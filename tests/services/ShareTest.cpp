@@ -7,6 +7,7 @@
 #include "ServicesFixture.h"
 #include "platform/device/Paths.h"
 #include "platform/sdk/Share.h"
+#include "platform/ui/Sprites.h"
 #include "services/GeneralShare.h"
 
 namespace ds {
@@ -62,6 +63,10 @@ TEST(Share, WritesThePictureThenOpensTheSheetHalfASecondLater) {
   const std::string first = ReadFile(GeneralShare::SharePath());
   EXPECT_EQ(first.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_FALSE(sdk::ShareSheetOpen());
+  const ui::Sprite* picture = ui::FindSprite(GeneralShare::kPictureSprite);
+  ASSERT_NE(picture, nullptr) << "the sheet shows the picture";
+  EXPECT_EQ(picture->width, 8);
+  EXPECT_EQ(picture->rgba[0], 10);
   f.t.Seconds(0.6);
   ASSERT_TRUE(sdk::ShareSheetOpen());
   EXPECT_EQ(sdk::ShareSheetFile(), GeneralShare::SharePath());
@@ -80,13 +85,27 @@ TEST(Share, WritesThePictureThenOpensTheSheetHalfASecondLater) {
   EXPECT_EQ(ReadFile(sdk::LastSavedCopy()), second);
 }
 
-TEST(Share, AFailingSheetIsALogLine) {
+TEST(Share, NoScreenOrAFailingSheetIsShownToThePlayer) {
+  {
+    ShareScene f;
+    f.share->notice = &f.t.scene().CreateNode("Notice");
+    sdk::ShareSettings().failShare = true;
+    f.share->ShareMyBestScore(1);
+    f.t.Seconds(0.7);
+    EXPECT_TRUE(f.t.Logged("Failed, "));
+    EXPECT_FALSE(sdk::ShareSheetOpen());
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_EQ(f.notices[0].text, "Sharing failed.");
+  }
   ShareScene f;
-  sdk::ShareSettings().failShare = true;
+  f.share->notice = &f.t.scene().CreateNode("Notice");
+  sdk::SetScreenGrabber({});  // headless: nothing is drawn
   f.share->ShareMyBestScore(1);
   f.t.Seconds(0.7);
-  EXPECT_TRUE(f.t.Logged("Failed, "));
+  EXPECT_FALSE(fs::exists(GeneralShare::SharePath())) << "no blank picture stands in";
   EXPECT_FALSE(sdk::ShareSheetOpen());
+  ASSERT_EQ(f.notices.size(), 1u);
+  EXPECT_EQ(f.notices[0].text, "Nothing to share:\nthis run has no screen.");
 }
 
 }  // namespace

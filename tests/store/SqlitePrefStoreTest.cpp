@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/store/SqlitePrefStore.h"
@@ -220,6 +221,133 @@ TEST_F(Store, SigkillDuringWritesKeepsEveryCommittedValue) {
     EXPECT_EQ(s->GetString("blob" + std::to_string(counter % 7)).size(), 200u + counter % 300);
   }
   EXPECT_TRUE(MovedAside().empty());
+}
+
+// A group reaches the disk whole or not at all: a child killed inside one leaves none of it, one
+// killed after it leaves all of it; values outside the group are each their own.
+TEST_F(Store, AGroupIsOnDiskWholeOrNotAtAll) {
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "killed after the group" : "killed inside the group");
+    fs::remove(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto s = SqlitePrefStore::Open(path);
+      if (!s) _exit(3);
+      s->SetInt("before", 1);
+      s->BeginGroup();
+      s->SetInt("a", 1);
+      s->BeginGroup();  // an inner group joins the outer one
+      s->SetString("b", "two");
+      s->EndGroup();
+      s->DeleteKey("before");
+      if (finish) s->EndGroup();
+      raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto s = SqlitePrefStore::Open(path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->HasKey("a"), finish);
+    EXPECT_EQ(s->HasKey("b"), finish);
+    EXPECT_EQ(s->HasKey("before"), !finish);
+  }
+}
+
+TEST_F(Store, ADroppedGroupLeavesNothingOnDiskOrInMemory) {
+  auto s = SqlitePrefStore::Open(path);
+  s->SetInt("kept", 1);
+  s->SetInt("changed", 1);
+  {
+    PrefGroup outer(*s);
+    s->SetInt("changed", 2);
+    s->SetInt("new", 3);
+    s->DeleteKey("kept");
+    s->BeginGroup();
+    s->EndGroup(false);  // one inner drop drops it all
+  }
+  EXPECT_EQ(s->GetInt("kept"), 1);
+  EXPECT_EQ(s->GetInt("changed"), 1);
+  EXPECT_FALSE(s->HasKey("new"));
+  // A handler that throws half-way stores none of its half.
+  try {
+    PrefGroup g(*s);
+    s->SetInt("changed", 5);
+    throw std::runtime_error("half-way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(s->GetInt("changed"), 1);
+  EXPECT_EQ(s->writeFailures(), 0);
+  s.reset();
+  auto again = SqlitePrefStore::Open(path);
+  EXPECT_EQ(again->GetInt("kept"), 1);
+  EXPECT_EQ(again->GetInt("changed"), 1);
+  EXPECT_FALSE(again->HasKey("new"));
+
+  MemoryPrefStore memory;  // the same rules in memory
+  memory.SetInt("x", 1);
+  {
+    PrefGroup g(memory);
+    memory.SetInt("x", 2);
+    memory.SetInt("y", 2);
+    memory.EndGroup(false);
+    memory.BeginGroup();
+  }
+  EXPECT_EQ(memory.GetInt("x"), 1);
+  EXPECT_FALSE(memory.HasKey("y"));
+}
+
+// The fault seam's full disk, from the third write on: SQLite meets it in its own write path. The
+// refused writes still read back this run, each is reported, and the file keeps what came before.
+TEST_F(Store, AFullDiskRefusesWritesAndGroupsWhole) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("DEADSTOCK_STORE_FAULT", "full:3", 1);
+    auto s = SqlitePrefStore::Open(path);
+    if (!s) _exit(3);
+    std::vector<std::string> told;
+    s->SetFailureListener([&](const std::string& what) { told.push_back(what); });
+    s->SetInt("one", 1);
+    s->SetString("two", std::string(5000, 'x'));
+    {
+      PrefGroup g(*s);
+      s->SetInt("three", 3);
+      s->SetInt("four", 4);
+    }
+    s->SetInt("five", 5);
+    const bool readsBack = s->GetInt("four") == 4 && s->GetInt("five") == 5;
+    if (told.size() != 2 || s->writeFailures() != 3 || !readsBack) _exit(4);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  SqlitePrefStore::OpenReport report;
+  auto s = SqlitePrefStore::Open(path, &report);
+  ASSERT_TRUE(s) << report.error;
+  EXPECT_TRUE(report.movedTo.empty());
+  EXPECT_EQ(s->GetInt("one"), 1);
+  EXPECT_EQ(s->GetString("two").size(), 5000u);
+  for (const char* gone : {"three", "four", "five"}) EXPECT_FALSE(s->HasKey(gone)) << gone;
+}
+
+TEST_F(Store, ACopyKeptAsideHoldsTheProfileAsItIs) {
+  auto s = SqlitePrefStore::Open(path);
+  s->SetInt("level", 7);
+  s->SetString("first", "not readable any more");
+  std::string error;
+  const std::string copy = s->KeepCopy("before-repair", error);
+  ASSERT_FALSE(copy.empty()) << error;
+  EXPECT_EQ(fs::path(copy).parent_path(), dir);
+  EXPECT_NE(fs::path(copy).filename().string().find("profile.db.before-repair-"), std::string::npos);
+  s->SetInt("level", 1);
+  auto kept = SqlitePrefStore::OpenReadOnly(copy, error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_EQ(kept->GetInt("level"), 7);
+  EXPECT_EQ(kept->GetString("first"), "not readable any more");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
-// A headless engine for tests: process state reset, an in-memory profile, a scene built from a
+// A headless engine for tests: process state reset, the program's wiring, an in-memory profile, a scene built from a
 // lambda, frames stepped by hand at 1/60 s.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/setup/Wiring.h"
 #include "platform/core/Core.h"
 #include "platform/store/PrefStore.h"
 
@@ -15,6 +16,8 @@ class TestEngine {
  public:
   TestEngine() {
     ResetProcessState();
+    // The program's own wiring: every seam connected, as in a real run.
+    ConnectGameParts(Options{});
     Services::Set<PrefStore>(&store);
     Log::SetCapture(&logLines);
   }

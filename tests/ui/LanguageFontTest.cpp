@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -82,6 +83,9 @@ TEST(FontsDeathTest, WithoutAHangulFontKoreanFallsBackWithAWarning) {
         std::exit(ok && warned && lay.lines == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+  // The child wrote the same two paths; the parent clears them once it is done.
+  std::filesystem::remove(conf);
+  std::filesystem::remove_all(testing::TempDir() + "ds-fc-cache");
 }
 
 }  // namespace

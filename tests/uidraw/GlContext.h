@@ -51,6 +51,10 @@ class GlContext {
     stbi_flip_vertically_on_write(1);
     stbi_write_png(file.c_str(), w_, h_, 4, px.data(), w_ * 4);
   }
+  // Keeps a picture for a look only when DS_LOOK_DIR names a folder: tests leave no files behind.
+  void KeepForALook(const std::vector<std::uint8_t>& px, const std::string& name) const {
+    if (const char* dir = std::getenv("DS_LOOK_DIR"); dir && *dir) SavePng(px, std::string(dir) + "/" + name);
+  }
 
  private:
   int w_, h_;

@@ -1,9 +1,9 @@
 // The Game scene's interface drawn offscreen: legible at 1280×720 and on a 19.5:9 phone. Writes
-// hud_*.png into the working directory for a look.
+// hud_*.png into DS_LOOK_DIR (when set) for a look.
 #include <gtest/gtest.h>
 
 #include "hud/HudFixture.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "platform/render/Overlay.h"
 #include "uidraw/GlContext.h"
 
@@ -30,7 +30,7 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
       glClear(GL_COLOR_BUFFER_BIT);
       RunOverlayPasses(f.e.scene(), shot.w, shot.h);
       auto px = gl.Read();
-      gl.SavePng(px, "hud_" + name + "_" + std::to_string(shot.w) + ".png");
+      gl.KeepForALook(px, "hud_" + name + "_" + std::to_string(shot.w) + ".png");
       return px;
     };
     auto at = [&](const std::vector<std::uint8_t>& px, Vec2 p) {
@@ -40,11 +40,6 @@ TEST(HudDraw, PlayPauseAndEndScreens) {
     };
     Canvas* canvas = f.e.scene().Find<Canvas>();
     auto play = draw("play");
-    {
-      Node* b = f.At("Canvas/HealthBar/Bar");
-      auto* rt = b->Get<RectLayout>();
-      printf("bar scale %.3f rect %.1f..%.1f health %.2f\n", b->localScale.x, rt->canvasRect.min.x, rt->canvasRect.max.x, f.player->health);
-    }
     // The health bar's red fill is on screen where the layout put it.
     const Vec2 bar = canvas->ScreenRect(*f.At("Canvas/HealthBar/Bar")).min + Vec2(8 * canvas->scaleFactor());
     const Vec4 red = at(play, bar);

@@ -1,5 +1,5 @@
 // The shop drawn offscreen with its 3D preview: the preview camera frames the shown item in the
-// panel's open middle. Writes shop_look_*.png into the working directory for a look.
+// panel's open middle. Writes shop_look_*.png into DS_LOOK_DIR (when set) for a look.
 #include <gtest/gtest.h>
 
 #include "content/menu/progression/ProgressionPanels.h"
@@ -36,7 +36,7 @@ TEST(ShopLook, ThePreviewShowsTheItemInThePanelsMiddle) {
     ASSERT_TRUE(models->IsShownSelf());
     renderer.DrawFrame(f.e.scene(), 1280, 720);
     const auto shown = gl.Read();
-    gl.SavePng(shown, "shop_look_" + std::to_string(board) + ".png");
+    gl.KeepForALook(shown, "shop_look_" + std::to_string(board) + ".png");
     models->Hide();
     renderer.DrawFrame(f.e.scene(), 1280, 720);
     const auto hidden = gl.Read();

@@ -40,7 +40,7 @@ TEST(UiDraw, ImagesSpritesAndTextReachThePixels) {
   glClear(GL_COLOR_BUFFER_BIT);
   RunOverlayPasses(e.scene(), W, H);
   const auto px = gl.Read();
-  gl.SavePng(px, "ui_draw_test.png");
+  gl.KeepForALook(px, "ui_draw_test.png");
   auto at = [&](int x, int y) { return &px[static_cast<size_t>((y * W + x) * 4)]; };
   EXPECT_GT(at(20, 20)[0], 200);      // red, bottom-left
   EXPECT_LT(at(20, 20)[1], 40);

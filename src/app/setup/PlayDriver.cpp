@@ -1,10 +1,10 @@
 #include "app/setup/PlayDriver.h"
 
 #include "level/DirectPlay.h"
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "menu/CountChance.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuState.h"
+#include "state/MenuState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"

@@ -25,17 +25,7 @@ bool SetupMenu(AppContext& ctx) {
   // `--lang` stands in for the system language in every scene's language choice.
   if (!o.lang.empty()) Language::SetOverride(o.lang);
   // The daily reward compares the device's date, which is this clock.
-  progression::localTime = [] {
-    const LocalTime t = DeviceClock::Now();
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return tm;
-  };
+  progression::localTime = DeviceClock::NowTm;
   // A run that ends inside the Menu scene (a window closed, --seconds) still stamps the keys
   // while the store is open: the stores close later in the teardown.
   ctx.AtExit([] {

@@ -3,16 +3,20 @@
 #include <cstdio>
 
 #include "content/scenes/game/GameLook.h"
+#include "content/scenes/game/LevelWiring.h"
 #include "content/sound/SoundContent.h"
 #include "enemies/Enemy.h"
-#include "enemies/EnemyHooks.h"
 #include "feedback/AudioManager.h"
-#include "feedback/FeedbackSwitches.h"
+#include "feedback/Notice.h"
 #include "feedback/Vibration.h"
 #include "hud/GameUI.h"
-#include "hud/HudServices.h"
-#include "level/LevelHooks.h"
-#include "menu/MenuState.h"
+#include "level/Spawnable.h"
+#include "level/Spawner.h"
+#include "menu/CountChance.h"
+#include "menu/MenuManager.h"
+#include "menu/MessageWin.h"
+#include "menu/ProgressionLinks.h"
+#include "menu/Request.h"
 #include "persistence/Utility.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
@@ -22,10 +26,19 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/WorldFollower.h"
 #include "player/Controls.h"
 #include "player/Player.h"
-#include "player/PlayerHooks.h"
+#include "services/AdsController.h"
+#include "state/EnemyHooks.h"
+#include "state/FeedbackSwitches.h"
+#include "state/HudServices.h"
+#include "state/LevelHooks.h"
+#include "state/MenuHooks.h"
+#include "state/MenuState.h"
+#include "state/PlayerHooks.h"
+#include "state/ServiceHooks.h"
 
 namespace ds {
 namespace {
@@ -41,8 +54,27 @@ ClipPtr GunClip(const std::string& name) {
   return nullptr;
 }
 
-void Vibrate(int ms) {
-  if (FeedbackSwitches::vibrationState) Vibration::Run(ms);
+// Vibration::Run checks both switches itself: the shake and the rumble are separate choices.
+void Vibrate(int ms) { Vibration::Run(ms); }
+
+Scene* ActiveScene() {
+  Engine* e = Engine::Current();
+  return e ? e->ActiveScene() : nullptr;
+}
+
+// The component of type T in the active scene; a missing one is logged, the call does nothing.
+template <class T>
+T* InActiveScene(const char* what) {
+  Scene* s = ActiveScene();
+  T* t = s ? s->Find<T>() : nullptr;
+  if (!t) Log::Warn(what, ": not in this scene");
+  return t;
+}
+
+// Every scene the program builds with a video button carries the controller: one missing is a
+// wiring fault, counted like an unconnected seam.
+void StartRewardedVideo() {
+  if (!AdsController::StartRewardAd()) seams::ReportError("rewarded video: no advertising controller in this scene");
 }
 
 }  // namespace
@@ -103,12 +135,26 @@ void ConnectGameParts(const Options& options) {
     }
   };
   PlayerHooks::worldToScreen = [](Vec3 world) { return ProjectWithMainCamera(world); };
-  PlayerHooks::placeKnob = [](Node& knob, Vec2 px) { ui::PlaceAtScreen(knob, px); };
+  // The knob rests at its pad's centre; the offset is in pixels, its place in canvas units.
+  PlayerHooks::placeKnob = [](Node& knob, Vec2 offsetPx) {
+    const Canvas* canvas = knob.GetInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.f;
+    if (auto* rect = knob.Get<RectLayout>()) rect->SetAnchoredPosition(offsetPx / scale);
+  };
 
-  // What zombies do to the soldier.
-  EnemyHooks::playerSetPosition = [](Node& player) -> std::optional<Vec3> {
+  // What zombies read of the spawner and the menu, and do to the soldier.
+  EnemyHooks::riseState = [] { return Spawner::riseState; };
+  EnemyHooks::hardStateNum = [] { return Spawner::hardStateNum; };
+  EnemyHooks::hardModWalkSpeedState = [] { return Spawner::hardModWalkSpeedState; };
+  EnemyHooks::requestMode = [] { return MenuState::requestMode; };
+  EnemyHooks::viewMode = [] { return MenuState::viewMode; };
+  EnemyHooks::reportEnemyDeath = [](Scene& scene) {
+    if (Spawner* s = scene.Find<Spawner>()) s->OnEnemyDeath();
+    else Log::Warn("a boss died in a scene without a spawner");
+  };
+  EnemyHooks::playerSetPosition = [](Node& player) {
     if (const Player* p = player.Get<Player>()) return p->setPosition;
-    return std::nullopt;
+    return player.Position();
   };
   EnemyHooks::hitDamageEff = [](Node& player, const Vec3& point) {
     if (Player* p = player.Get<Player>()) p->HitDamageEff(point - player.Position());
@@ -121,6 +167,51 @@ void ConnectGameParts(const Options& options) {
     if (s.z <= 0) return std::nullopt;
     return Vec2(s.x, s.y);
   };
+
+  // The level's kill event and stop flag.
+  LevelHooks::zombieKillEvent = []() -> Event<>& { return EnemyEvents::OnDeathStatic; };
+  LevelHooks::levelStopped = [] { return GameUI::playStopState; };
+
+  // Advertising, from the HUD and the menu's message window.
+  HudServices::showBanner = [] {
+    if (AdsController* a = AdsController::Instance.Get()) a->ShowBanner();
+  };
+  HudServices::hideBanner = [] {
+    if (AdsController* a = AdsController::Instance.Get()) a->HideBanner();
+  };
+  HudServices::showInterstitial = [] {
+    if (AdsController* a = AdsController::Instance.Get()) a->ShowInterstitialAds();
+  };
+  HudServices::startRewardAd = StartRewardedVideo;
+  MenuHooks::startRewardAd = [](Scene&) { StartRewardedVideo(); };
+
+  // What the service components pay into and show.
+  ServiceHooks& services = Hooks();
+  services.nowScene = [] { return MenuState::nowScene; };
+  services.messageFrom = [] { return MessageWin::messageFrom; };
+  services.korean = [] { return Language::korState(); };
+  services.localTime = [] { return progression::LocalTime(); };
+  services.gainGold = [](int gold) {
+    MenuManager* m = InActiveScene<MenuManager>("gold from a service");
+    if (!m) return false;
+    m->GUseOutside(gold);
+    return m->buyState;  // false when the wallet refused the sum
+  };
+  services.fullCharge = [] {
+    if (CountChance* c = InActiveScene<CountChance>("a key refill")) c->FullCharge();
+  };
+  services.regenerateRequests = [] {
+    if (Request* r = InActiveScene<Request>("new requests")) r->RequestGenerate();
+  };
+  services.itemBoxReward = [] {
+    if (GameUI* g = InActiveScene<GameUI>("the item box's reward")) g->ItemBoxReward();
+  };
+  services.showNotice = [](Node& notice, int fontSize, const std::string& text, int image, float seconds) {
+    if (Notice* n = notice.Get<Notice>()) n->ShowNotice(fontSize, text, image, seconds);
+  };
+
+  // The level's own seams: the request records' codec, sound, dark lighting, the area light.
+  WireLevelHooks();
 }
 
 }  // namespace ds

@@ -3,8 +3,9 @@
 
 namespace ds {
 
-// Connects the seams that each part of the game leaves for the others (sound, vibration,
-// codecs, the HUD, the cameras, the pads), so every part can also be tested on its own.
+// Connects every seam the parts of the game leave for one another (sound, vibration, codecs, the
+// HUD, the cameras, the pads, the services, the level's records). The program's set-up calls it;
+// tests that build real scenes call it too, then replace a seam to watch it.
 void ConnectGameParts(const Options& options);
 
 }  // namespace ds

@@ -1,6 +1,6 @@
 #include "content/balance/PlayerProgress.h"
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "menu/ItemManager.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"

@@ -21,7 +21,6 @@ struct CoinPackage {
 };
 // Coins bought with gold, in the coin window.
 inline constexpr CoinPackage kCoinPackages[] = {{2, 1000}, {5, 3000}, {10, 7000}, {20, 15000}};
-// Gold packages of the gold window (sold through the purchase service).
-inline constexpr int kGoldPackages[] = {10, 30, 60, 120};
+// The gold window's packages are the purchase service's product table (services/Products.h).
 
 }  // namespace ds::content

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the Menu and Intro scenes' interface: panels, texts with their Korean
 // replacement (handed to the scene's language component), buttons bound to an operation.
+#include <algorithm>
 #include <string>
 
 #include "content/ui/UiArt.h"
@@ -12,7 +13,8 @@
 
 namespace ds::content {
 
-inline constexpr Vec4 kMenuPanel{0.08f, 0.09f, 0.11f, 0.9f};
+inline constexpr Vec4 kMenuPanel{0.1f, 0.11f, 0.13f, 1};
+inline constexpr Vec4 kMenuDim{0, 0, 0, 0.62f};  // what lies behind an open panel
 inline constexpr Vec4 kMenuAccent{0.95f, 0.78f, 0.25f, 1};
 inline constexpr Vec4 kMenuGrey{0.85f, 0.85f, 0.85f, 1};
 
@@ -44,9 +46,10 @@ struct MenuUi {
     }
     return t;
   }
+  // An opaque panel or window; the screen behind it is dimmed and takes no presses while it is open.
   Node& Panel(Node& parent, const std::string& name, const ui::RectSpec& rect, Vec4 color = kMenuPanel) {
     Node& n = ui::MakeRect(s, parent, name, rect);
-    Img(n, art::kRound, color, true);  // takes the presses behind it
+    Img(n, art::kRound, color, true).backdrop = kMenuDim;
     return n;
   }
   Node& Btn(Node& parent, const std::string& name, const ui::RectSpec& rect, Node* target, const std::string& op,
@@ -55,9 +58,12 @@ struct MenuUi {
     Img(n, art::kRound, color, true);
     n.Add<Button>().Bind(target, op, mode);
     if (!en.empty()) {
-      Text& t = Txt(n, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, en, ko, size);
+      // Inset from the rounded edge; a long label (or its Korean form) shrinks to fit.
+      Text& t = Txt(n, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -8}}, en, ko, size);
       t.color = {0.1f, 0.1f, 0.1f, 1};
       t.shadow = false;
+      t.minFontSize = std::max(14, size * 3 / 5);
+      t.wrap = false;
     }
     return n;
   }

@@ -33,6 +33,7 @@ void BuildIntroScene(Scene& scene) {
   const CodecSettings& codec = CurrentCodecSettings();
   intro.kText[0] = &b.Txt(keys, "P", MenuUi::Full(), codec.passwordText, "", 1);
   intro.kText[1] = &b.Txt(keys, "V", MenuUi::Full(), codec.ivText, "", 1);
+  for (auto& t : intro.kText) t->secret = true;
   keys.Hide();
 
   Node& t0 = ui::MakeRect(scene, canvas, "Title", At({0.5f, 0.5f}, {0, 120}, {760, 150}));

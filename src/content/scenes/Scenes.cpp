@@ -1,6 +1,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/menu/progression/ProgressionPanels.h"
+#include "content/ui/ServiceControls.h"
 #include "content/ui/ServiceOverlayContent.h"
 
 #include "platform/core/Engine.h"
@@ -15,10 +16,10 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene(kIntroScene, kIntroIndex, BuildIntroScene);
   engine.RegisterScene(kMenuScene, kMenuIndex,
                        std::vector<SceneStep>{BuildMenuScene, progression::FillProgressionPanels,
-                                              content::AddServiceOverlays});
+                                              content::AddMenuServices, content::AddServiceOverlays});
   engine.RegisterScene(kGameScene, kGameIndex,
                        std::vector<SceneStep>{BuildGameLook, BuildGameHud, BuildGameWorld, BuildGamePlayer,
-                                              content::AddServiceOverlays});
+                                              content::AddGameServices, content::AddServiceOverlays});
 }
 
 }  // namespace ds

@@ -231,6 +231,7 @@ void AddBody(Node& root, float radius, float height, const Vec3& centre, float a
   capsule.radius = radius;
   capsule.height = height;
   capsule.center = centre;
+  capsule.crowd = true;  // the nav crowd keeps zombies apart: their capsules never meet
   auto& body = root.Add<Rigidbody>();
   body.isKinematic = true;
   body.useGravity = false;

@@ -1,5 +1,6 @@
 #include "content/ui/ServiceOverlayContent.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/ui/UiArt.h"
@@ -7,6 +8,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollList.h"
+#include "services/GeneralShare.h"
+#include "services/ServiceIds.h"
 #include "services/ServiceOverlays.h"
 
 namespace ds::content {
@@ -36,10 +40,13 @@ Text& Txt(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& r
   return t;
 }
 
+constexpr Vec4 kGrey{0.85f, 0.85f, 0.85f, 1};
+
 // Buttons keep at least 48 px on a side at the reference size.
-void Btn(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& rect, Node& target, int mode) {
+void Btn(Scene& s, Node& parent, const std::string& name, const ui::RectSpec& rect, Node& target, int mode,
+         Vec4 color = kAccent) {
   Node& n = ui::MakeRect(s, parent, name, rect);
-  Img(n, kAccent, true);
+  Img(n, color, true);
   n.Add<Button>().Bind(&target, ServiceOverlays::kOp, mode);
   Txt(s, n, "Text", kFill, 28, {0.1f, 0.1f, 0.1f, 1});
 }
@@ -70,28 +77,58 @@ void AddServiceOverlays(Scene& s) {
   Btn(s, inter, "Close", ui::At({1, 1}, {-20, -20}, {96, 64}, {1, 1}), root, ServiceOverlays::CloseInterstitial);
 
   Node& video = Modal(s, root, "Video", {1280, 720});
+  Txt(s, video, "Title", ui::At({0.5f, 0.5f}, {0, 150}, {800, 80}), 40, kAccent);
   Txt(s, video, "Countdown", ui::At({0.5f, 0.5f}, {0, 0}, {800, 120}), 48);
+  Txt(s, video, "Hint", ui::At({0.5f, 0.5f}, {0, -120}, {800, 60}), 26, {0.8f, 0.8f, 0.8f, 1});
   Btn(s, video, "Close", ui::At({1, 1}, {-20, -20}, {96, 64}, {1, 1}), root, ServiceOverlays::CloseVideo);
 
-  Node& share = Modal(s, root, "Share", {760, 360});
-  Txt(s, share, "Title", ui::At({0.5f, 0.5f}, {0, 120}, {700, 60}), 40, kAccent);
-  Text& path = Txt(s, share, "Path", ui::At({0.5f, 0.5f}, {0, 30}, {700, 100}), 22);
-  path.font = FontFace::Latin;  // file paths are plain text
-  Btn(s, share, "SaveCopy", ui::At({0.5f, 0.5f}, {-130, -110}, {240, 64}), root, ServiceOverlays::SaveCopy);
-  Btn(s, share, "Close", ui::At({0.5f, 0.5f}, {130, -110}, {240, 64}), root, ServiceOverlays::CloseShare);
+  // The store's purchase sheet: what is bought, its price, Buy and Cancel.
+  Node& buy = Modal(s, root, "Purchase", {720, 440});
+  Txt(s, buy, "Title", ui::At({0.5f, 0.5f}, {0, 160}, {660, 60}), 40, kAccent);
+  Txt(s, buy, "Product", ui::At({0.5f, 0.5f}, {0, 80}, {660, 70}), 44);
+  Txt(s, buy, "Price", ui::At({0.5f, 0.5f}, {0, 10}, {660, 60}), 36);
+  Txt(s, buy, "Store", ui::At({0.5f, 0.5f}, {0, -45}, {660, 40}), 20, {0.7f, 0.7f, 0.7f, 1});
+  Txt(s, buy, "Status", ui::At({0.5f, 0.5f}, {0, -130}, {660, 60}), 30);
+  Btn(s, buy, "Buy", ui::At({0.5f, 0.5f}, {-140, -140}, {240, 72}), root, ServiceOverlays::BuyPurchase);
+  Btn(s, buy, "Cancel", ui::At({0.5f, 0.5f}, {140, -140}, {240, 72}), root, ServiceOverlays::CancelPurchase, kGrey);
 
-  Node& svc = Modal(s, root, "Services", {900, 640});
-  Txt(s, svc, "Title", ui::At({0.5f, 0.5f}, {0, 270}, {800, 60}), 40, kAccent);
-  Node& rows = ui::MakeRect(s, svc, "Rows", ui::At({0.5f, 0.5f}, {0, 10}, {820, 440}));
-  for (int i = 0; i < ServiceOverlays::kMaxRows; ++i) {
-    Node& row = ui::MakeRect(s, rows, "Row" + std::to_string(i), ui::At({0.5f, 1}, {0, -22.0f - 44.0f * i}, {820, 44}));
-    Txt(s, row, "Title", ui::At({0, 0.5f}, {0, 0}, {600, 44}, {0, 0.5f}), 26).alignment = TextAnchor::MiddleLeft;
-    Txt(s, row, "Value", ui::At({1, 0.5f}, {0, 0}, {220, 44}, {1, 0.5f}), 26).alignment = TextAnchor::MiddleRight;
+  Node& share = Modal(s, root, "Share", {760, 560});
+  Txt(s, share, "Title", ui::At({0.5f, 0.5f}, {0, 230}, {700, 60}), 40, kAccent);
+  Node& picture = ui::MakeRect(s, share, "Picture", ui::At({0.5f, 0.5f}, {0, 60}, {480, 270}));
+  Image& pic = picture.Add<Image>();
+  pic.sprite = GeneralShare::kPictureSprite;
+  pic.preserveAspect = true;
+  picture.Hide();
+  Text& path = Txt(s, share, "Path", ui::At({0.5f, 0.5f}, {0, -120}, {700, 60}), 20);
+  path.font = FontFace::Latin;  // file paths are plain text
+  Btn(s, share, "SaveCopy", ui::At({0.5f, 0.5f}, {-130, -210}, {240, 64}), root, ServiceOverlays::SaveCopy);
+  Btn(s, share, "Close", ui::At({0.5f, 0.5f}, {130, -210}, {240, 64}), root, ServiceOverlays::CloseShare, kGrey);
+
+  // Every entry of the views: a list clipped to its rect, dragged or paged with the arrows.
+  Node& svc = Modal(s, root, "Services", {960, 660});
+  Txt(s, svc, "Title", ui::At({0.5f, 0.5f}, {0, 280}, {800, 60}), 40, kAccent);
+  Txt(s, svc, "Summary", ui::At({0.5f, 0.5f}, {0, 238}, {800, 36}), 24, {0.8f, 0.8f, 0.8f, 1});
+  const float viewHeight = ServiceOverlays::kRowHeight * 10;
+  Node& list = ui::MakeRect(s, svc, "List", ui::At({0.5f, 0.5f}, {-40, 0}, {820, viewHeight}));
+  list.Add<RectMask>();
+  Img(list, {1, 1, 1, 0.04f}, true);  // takes the drags
+  ScrollList& scroll = list.Add<ScrollList>();
+  Node& rows = ui::MakeRect(s, list, "Rows", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+  scroll.content = &rows;
+  const size_t rowCount = std::max(ServiceIds::Achievements().size(), ServiceIds::Leaderboards().size());
+  for (size_t i = 0; i < rowCount; ++i) {
+    const float h = ServiceOverlays::kRowHeight;
+    Node& row = ui::MakeRect(s, rows, "Row" + std::to_string(i), ui::At({0.5f, 1}, {0, -h * 0.5f - h * i}, {820, h}));
+    if (i % 2 == 0) Img(row, {1, 1, 1, 0.05f}, false);
+    Txt(s, row, "Title", ui::At({0, 0.5f}, {16, 0}, {580, h}, {0, 0.5f}), 26).alignment = TextAnchor::MiddleLeft;
+    Txt(s, row, "Value", ui::At({1, 0.5f}, {-16, 0}, {220, h}, {1, 0.5f}), 26).alignment = TextAnchor::MiddleRight;
     row.Hide();
   }
-  Btn(s, svc, "Close", ui::At({0.5f, 0.5f}, {0, -270}, {240, 64}), root, ServiceOverlays::CloseServices);
+  Btn(s, svc, "Up", ui::At({0.5f, 0.5f}, {424, 170}, {100, 96}), root, ServiceOverlays::ScrollUp, kGrey);
+  Btn(s, svc, "Down", ui::At({0.5f, 0.5f}, {424, -170}, {100, 96}), root, ServiceOverlays::ScrollDown, kGrey);
+  Btn(s, svc, "Close", ui::At({0.5f, 0.5f}, {0, -285}, {240, 64}), root, ServiceOverlays::CloseServices);
 
-  for (Node* n : {&banner, &inter, &video, &share, &svc}) n->Hide();
+  for (Node* n : {&banner, &inter, &video, &buy, &share, &svc}) n->Hide();
   root.Add<ServiceOverlays>();
 }
 

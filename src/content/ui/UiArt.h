@@ -10,6 +10,8 @@ void RegisterUiArt();
 // Sprite names.
 inline constexpr const char* kRound = "ui_round";          // rounded panel, sliced
 inline constexpr const char* kRoundSmall = "ui_round_small";
+inline constexpr const char* kRoundOff = "ui_round_off";              // a button that cannot be used, sliced
+inline constexpr const char* kRoundSmallOff = "ui_round_small_off";  // a locked tile, sliced
 inline constexpr const char* kCircle = "ui_circle";
 inline constexpr const char* kPadRing = "ui_pad_ring";
 inline constexpr const char* kPadKnob = "ui_pad_knob";
@@ -28,6 +30,7 @@ inline constexpr const char* kIconHeart = "icon_heart";
 inline constexpr const char* kIconBullet = "icon_bullet";
 inline constexpr const char* kIconPet = "icon_pet";
 inline constexpr const char* kIconVideo = "icon_video";
+inline constexpr const char* kIconLock = "icon_lock";
 inline constexpr const char* kTitleStageClear = "title_stage_clear";
 inline constexpr const char* kTitleGameOver = "title_game_over";
 inline constexpr const char* kTitleRequestClear = "title_request_clear";

@@ -43,8 +43,9 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnShow() {}
   virtual void OnStart() {}
-  virtual void OnFixedStep() {}
-  virtual void OnFrame() {}
+  // Left as they are, these mark the component so the scene stops calling them each step.
+  virtual void OnFixedStep() { noFixedStep_ = true; }
+  virtual void OnFrame() { noFrame_ = true; }
   virtual void OnHide() {}
   virtual void OnRemove() {}
   virtual void OnEnabledChanged(bool /*on*/) {}
@@ -90,6 +91,8 @@ class Component : public Object {
   bool started_ = false;
   bool shownCalled_ = false;  // OnShow was called and OnHide not yet
   bool removed_ = false;
+  bool noFixedStep_ = false;  // OnFixedStep is the empty default
+  bool noFrame_ = false;      // OnFrame is the empty default
   std::unordered_map<std::string, std::function<void(const Arg&)>> ops_;
   std::unordered_map<std::string, std::function<Routine()>> routineFactories_;
   std::vector<Subscription> subscriptions_;

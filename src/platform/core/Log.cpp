@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace ds::Log {
 namespace {
 Level g_level = Level::Info;
 std::ofstream g_file;
 std::vector<std::string>* g_capture = nullptr;
+std::mutex g_write;  // start-up work logs from worker threads too
 const char* Tag(Level l) {
   switch (l) {
     case Level::Debug: return "debug";
@@ -34,6 +36,7 @@ void SetCapture(std::vector<std::string>* lines) { g_capture = lines; }
 
 void Write(Level level, const std::string& line) {
   if (level < g_level) return;
+  const std::lock_guard<std::mutex> lock(g_write);
   std::fprintf(stderr, "[%s] %s\n", Tag(level), line.c_str());
   if (g_file.is_open()) {
     g_file << '[' << Tag(level) << "] " << line << '\n';

@@ -15,6 +15,9 @@ class Object {
 
   // The token that weak handles watch; it dies with the object.
   std::weak_ptr<Object*> Token() const { return self_; }
+  // From here on every handle to it reads as empty, though the object is not freed yet (a
+  // removal flush frees what it removed once, at its end).
+  void ExpireHandles() { self_.reset(); }
 
  private:
   std::shared_ptr<Object*> self_;

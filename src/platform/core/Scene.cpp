@@ -137,7 +137,7 @@ void Scene::FixedStepComponents() {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
+    if (!c->noFixedStep_ && c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
   }
 }
 
@@ -145,7 +145,7 @@ void Scene::FrameComponents() {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
+    if (!c->noFrame_ && c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
   }
 }
 
@@ -218,8 +218,16 @@ void Scene::FlushRemovals() {
     if (r.time <= now) due.push_back(r);
   if (due.empty()) return;
   std::erase_if(removals_, [&](const PendingRemoval& r) { return r.time <= now; });
+  // Each removal runs its handlers and leaves the tree (its handles empty) in turn, as if freed;
+  // the component lists are compacted once and the memory freed after the last, so a flush of
+  // many zombies is not one pass over every list per zombie.
+  std::vector<std::unique_ptr<Node>> deadNodes;
+  std::vector<std::unique_ptr<Component>> deadComponents;
   for (auto& r : due) {
-    if (Node* n = r.node.Get()) DestroyNow(n);
+    if (Node* n = r.node.Get()) {
+      NotifyRemoval(*n);
+      Bury(n, deadNodes);
+    }
     if (Component* c = r.component.Get()) {
       Node& owner = c->node();
       if (c->shownCalled_) HideComponent(*c);
@@ -227,10 +235,33 @@ void Scene::FlushRemovals() {
       Guard(*c, "OnRemove", [c] { c->OnRemove(); });
       routines_.StopAll(c);
       CancelCalls(c, nullptr);
-      CompactLists();
-      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
+                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      if (it != owner.components_.end()) {
+        c->ExpireHandles();
+        deadComponents.push_back(std::move(*it));
+        owner.components_.erase(it);
+      }
     }
   }
+  CompactLists();
+  deadComponents.clear();
+  deadNodes.clear();
+}
+
+void Scene::Bury(Node* node, std::vector<std::unique_ptr<Node>>& dead) {
+  // OnRemove handlers may have removed this node's parent already; detach whatever still owns it.
+  std::unique_ptr<Node> owned = node->parent_ ? node->parent_->Detach(node) : DetachRoot(node);
+  if (!owned) return;
+  std::vector<Node*> stack{owned.get()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    n->ExpireHandles();
+    for (auto& c : n->components_) c->ExpireHandles();
+    for (auto& child : n->children_) stack.push_back(child.get());
+  }
+  dead.push_back(std::move(owned));
 }
 
 void Scene::NotifyRemoval(Node& node) {
@@ -260,14 +291,6 @@ std::unique_ptr<Node> Scene::DetachRoot(Node* node) {
   std::unique_ptr<Node> owned = std::move(*it);
   roots_.erase(it);
   return owned;
-}
-
-void Scene::DestroyNow(Node* node) {
-  NotifyRemoval(*node);
-  CompactLists();
-  // OnRemove handlers may have removed this node's parent already; detach whatever still owns it.
-  std::unique_ptr<Node> owned = node->parent_ ? node->parent_->Detach(node) : DetachRoot(node);
-  owned.reset();
 }
 
 void Scene::Shutdown() {

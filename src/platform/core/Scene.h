@@ -98,7 +98,8 @@ class Scene {
   void Wake(Component* c);               // OnCreate / OnShow as visibility allows
   void ShownChanged(Node& node, bool nowShown);
   void HideComponent(Component& c);
-  void DestroyNow(Node* node);
+  // Detaches `node`, empties the handles to it and its subtree, and keeps it in `dead`.
+  void Bury(Node* node, std::vector<std::unique_ptr<Node>>& dead);
   std::unique_ptr<Node> DetachRoot(Node* node);
   void CompactLists();
   void NotifyRemoval(Node& node);

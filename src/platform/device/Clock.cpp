@@ -23,6 +23,14 @@ LocalTime FromTm(const std::tm& tm) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+// Advances the set clock by the real duration of every frame.
+class ClockSystem : public EngineSystem {
+ public:
+  void FrameStart(Scene&, Time& time) override { Advance(time.realDeltaTime); }
+};
+
+}  // namespace
+
 std::tm ToTm(const LocalTime& t) {
   std::tm tm{};
   tm.tm_year = t.year - 1900;
@@ -33,14 +41,6 @@ std::tm ToTm(const LocalTime& t) {
   tm.tm_sec = t.second;
   return tm;
 }
-
-// Advances the set clock by the real duration of every frame.
-class ClockSystem : public EngineSystem {
- public:
-  void FrameStart(Scene&, Time& time) override { Advance(time.realDeltaTime); }
-};
-
-}  // namespace
 
 LocalTime Now() {
   std::tm tm{};

@@ -2,6 +2,7 @@
 // The device's local clock. By default it reads the system's local time; tests and the
 // `--clock` option set it to a fixed local time, after which it runs on with the frames the
 // engine plays (real frame time), so a headless run stays a pure function of its input.
+#include <ctime>
 #include <string>
 
 namespace ds {
@@ -15,6 +16,9 @@ struct LocalTime {
 namespace DeviceClock {
 
 LocalTime Now();
+// As the C library's broken-down time (no weekday or day of the year filled in).
+std::tm ToTm(const LocalTime& t);
+inline std::tm NowTm() { return ToTm(Now()); }
 // From now on the clock reads `t`, then runs on by Advance (the frame system) or by hand.
 void Set(const LocalTime& t);
 // "YYYY-MM-DDTHH:MM:SS"; false (and nothing changed) for anything else or an impossible date.

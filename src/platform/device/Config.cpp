@@ -1,8 +1,6 @@
 #include "platform/device/Config.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/FileRead.h"
 #include "platform/core/ProcessState.h"
 #include "platform/device/Paths.h"
 
@@ -68,18 +66,12 @@ Config Config::Parse(std::string_view text, std::vector<Problem>* problems) {
 }
 
 bool Config::Load(const std::string& path, Config& out, std::vector<Problem>& problems, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the config file " + path;
+  FileReadResult file = ReadTextFile(path, kMaxConfigBytes);
+  if (!file.ok) {
+    error = "cannot read the config file " + path + ": " + file.error;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read the config file " + path;
-    return false;
-  }
-  out = Parse(text.str(), &problems);
+  out = Parse(file.text, &problems);
   return true;
 }
 

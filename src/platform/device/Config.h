@@ -8,6 +8,7 @@
 // Keys before any section belong to the section "". A line that is none of these is reported
 // with its line number and skipped; the rest of the file still counts. A key given twice keeps
 // the later value. Values may be secrets, so problems never quote them.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace ds {
+
+inline constexpr std::size_t kMaxConfigBytes = 1 << 20;
 
 class Config {
  public:
@@ -25,7 +28,8 @@ class Config {
 
   static Config Parse(std::string_view text, std::vector<Problem>* problems = nullptr);
   // False (with `error`) when the file cannot be read; a missing file is an error too, so callers
-  // that treat "no file" as fine check for it first.
+  // that treat "no file" as fine check for it first. Only a regular file of at most
+  // kMaxConfigBytes is read (checked before reading: a device, a FIFO or a directory is refused).
   static bool Load(const std::string& path, Config& out, std::vector<Problem>& problems, std::string& error);
 
   std::optional<std::string> Get(const std::string& section, const std::string& key) const;

@@ -4,11 +4,11 @@
 
 namespace ds::Input {
 namespace {
-bool g_active = false;
-const bool g_registered = ProcessState::Register([] { g_active = false; });
+Device g_device = Device::Touch;
+const bool g_registered = ProcessState::Register([] { g_device = Device::Touch; });
 }  // namespace
 
-bool GamepadActive() { return g_active; }
-void SetGamepadActive(bool active) { g_active = active; }
+Device ActiveDevice() { return g_device; }
+void SetActiveDevice(Device device) { g_device = device; }
 
 }  // namespace ds::Input

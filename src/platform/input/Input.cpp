@@ -8,6 +8,8 @@ struct State {
   std::vector<Touch> touches;
   bool backPressed = false;
   bool backHeld = false;
+  bool submit = false;
+  Vec2 nav{0};
   Vec2 screen{1280, 720};
   bool hasPads = false;
   PadLayout pads;
@@ -24,16 +26,24 @@ const std::vector<Touch>& Touches() { return g_state.touches; }
 bool BackPressed() { return g_state.backPressed; }
 bool BackHeld() { return g_state.backHeld; }
 Vec2 ScreenSize() { return g_state.screen; }
+bool SubmitPressed() { return g_state.submit; }
+Vec2 NavPressed() { return g_state.nav; }
 
 void SetTouches(std::vector<Touch> touches) { g_state.touches = std::move(touches); }
 void SetBack(bool pressedThisFrame, bool held) {
   g_state.backPressed = pressedThisFrame;
   g_state.backHeld = held;
 }
+void SetInterfaceKeys(bool submitPressed, Vec2 navPressed) {
+  g_state.submit = submitPressed;
+  g_state.nav = navPressed;
+}
 void SetScreenSize(Vec2 pixels) { g_state.screen = pixels; }
 void Clear() {
   g_state.touches.clear();
   g_state.backPressed = g_state.backHeld = false;
+  g_state.submit = false;
+  g_state.nav = Vec2(0);
 }
 
 void SetPads(const PadLayout& pads) {

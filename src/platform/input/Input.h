@@ -19,6 +19,9 @@ struct Touch {
   // The pad a desktop device's virtual touch drives (0 move, 1 aim); -1 for a real touch, which
   // drives the pad it went down on.
   int pad = -1;
+  // On the mouse's virtual aim touch: the pointer's offset from the aim origin (pixels), which the
+  // behind view aims by; zero on every other touch.
+  Vec2 pointerAim{0};
 };
 
 namespace Input {
@@ -28,11 +31,16 @@ const Touch& GetTouch(int index);
 const std::vector<Touch>& Touches();
 bool BackPressed();          // the back key went down this frame
 bool BackHeld();
+// The interface keys of this frame: Submit (Enter, the gamepad's A) went down, and the direction
+// keys that went down (arrows, WASD, the d-pad; zero when none), which move the focus.
+bool SubmitPressed();
+Vec2 NavPressed();
 Vec2 ScreenSize();           // pixels
 
 // ---- backends ----
 void SetTouches(std::vector<Touch> touches);
 void SetBack(bool pressedThisFrame, bool held);
+void SetInterfaceKeys(bool submitPressed, Vec2 navPressed);
 void SetScreenSize(Vec2 pixels);
 void Clear();
 

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/input/DesktopInput.h"
+#include "platform/input/GamepadFlag.h"
 #include "platform/input/Input.h"
 
 namespace ds {
@@ -19,19 +20,19 @@ struct Pads {
   bool subsystem = false;
 };
 Pads g_pads;
-std::function<void(bool)> g_gamepadUse;
-int g_gamepadInUse = -1;  // unknown until the first device speaks
+std::function<void(Input::Device)> g_deviceUse;
+int g_deviceInUse = -1;  // unknown until the first device speaks
 const bool g_registered = ProcessState::Register([] {
   // Tests never open real devices; a reset only forgets them.
   g_pads.open.clear();
-  g_gamepadUse = {};
-  g_gamepadInUse = -1;
+  g_deviceUse = {};
+  g_deviceInUse = -1;
 });
 
-void UsingGamepad(bool on) {
-  if (g_gamepadInUse == static_cast<int>(on)) return;
-  g_gamepadInUse = on;
-  if (g_gamepadUse) g_gamepadUse(on);
+void Using(Input::Device device) {
+  if (g_deviceInUse == static_cast<int>(device)) return;
+  g_deviceInUse = static_cast<int>(device);
+  if (g_deviceUse) g_deviceUse(device);
 }
 
 Vec2 Screen() { return Input::ScreenSize(); }
@@ -75,11 +76,15 @@ void ClosePad(SDL_JoystickID id) {
   SDL_GameControllerClose(it->second);
   g_pads.open.erase(it);
   Log::Info("gamepad disconnected");
-  if (g_pads.open.empty()) UsingGamepad(false);
-  // A stick held on the pad that went away must not keep the soldier walking.
+  if (g_pads.open.empty() && g_deviceInUse == static_cast<int>(Input::Device::Gamepad))
+    Using(Input::Device::MouseKeyboard);
+  // A stick or button held on the pad that went away must not keep the soldier walking.
+  using DesktopInput::Key;
   DesktopInput::SetStick(DesktopInput::Stick::Left, Vec2(0));
   DesktopInput::SetStick(DesktopInput::Stick::Right, Vec2(0));
   DesktopInput::SetGamepadBack(false);
+  for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Back, Key::Submit})
+    DesktopInput::SetKey(k, false, DesktopInput::Source::Gamepad);
 }
 
 void OnKey(SDL_Keycode key, bool down) {
@@ -90,6 +95,23 @@ void OnKey(SDL_Keycode key, bool down) {
     case SDLK_a: case SDLK_LEFT: DesktopInput::SetKey(Key::Left, down); break;
     case SDLK_d: case SDLK_RIGHT: DesktopInput::SetKey(Key::Right, down); break;
     case SDLK_ESCAPE: case SDLK_AC_BACK: DesktopInput::SetKey(Key::Back, down); break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: DesktopInput::SetKey(Key::Submit, down); break;
+    default: break;
+  }
+}
+
+// The pad's face and direction buttons: A presses, B goes back, the d-pad walks and moves the focus.
+void OnPadButton(Uint8 button, bool down) {
+  using DesktopInput::Key;
+  constexpr auto pad = DesktopInput::Source::Gamepad;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_BACK: DesktopInput::SetGamepadBack(down); break;
+    case SDL_CONTROLLER_BUTTON_A: DesktopInput::SetKey(Key::Submit, down, pad); break;
+    case SDL_CONTROLLER_BUTTON_B: DesktopInput::SetKey(Key::Back, down, pad); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: DesktopInput::SetKey(Key::Up, down, pad); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: DesktopInput::SetKey(Key::Down, down, pad); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: DesktopInput::SetKey(Key::Left, down, pad); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: DesktopInput::SetKey(Key::Right, down, pad); break;
     default: break;
   }
 }
@@ -109,7 +131,7 @@ void OnAxis(const SDL_ControllerAxisEvent& e) {
     v = read(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
     DesktopInput::SetStick(DesktopInput::Stick::Right, v);
   }
-  if (PastDeadZone(v)) UsingGamepad(true);
+  if (PastDeadZone(v)) Using(Input::Device::Gamepad);
 }
 
 }  // namespace
@@ -142,12 +164,12 @@ void HandleSdlEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (!e.key.repeat) OnKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
-      if (e.type == SDL_KEYDOWN) UsingGamepad(false);
+      if (e.type == SDL_KEYDOWN) Using(Input::Device::MouseKeyboard);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) {
         DesktopInput::SetMouse(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
-        UsingGamepad(false);
+        Using(Input::Device::MouseKeyboard);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -156,11 +178,11 @@ void HandleSdlEvent(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       DesktopInput::SetMouse(FromWindow(e.button.windowID, e.button.x, e.button.y));
       DesktopInput::SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
-      UsingGamepad(false);
+      Using(Input::Device::MouseKeyboard);
       break;
     case SDL_FINGERDOWN:
       DesktopInput::FingerDown(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
-      UsingGamepad(false);
+      Using(Input::Device::Touch);
       break;
     case SDL_FINGERMOTION:
       DesktopInput::FingerMove(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y));
@@ -179,9 +201,8 @@ void HandleSdlEvent(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-        DesktopInput::SetGamepadBack(e.type == SDL_CONTROLLERBUTTONDOWN);
-      if (e.type == SDL_CONTROLLERBUTTONDOWN) UsingGamepad(true);
+      OnPadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) Using(Input::Device::Gamepad);
       break;
     case SDL_WINDOWEVENT:
       // The window itself keeps the screen size (its drawable pixels) up to date.
@@ -220,6 +241,6 @@ bool Rumble(float strength, int ms) {
 
 bool GamepadConnected() { return !g_pads.open.empty(); }
 
-void SetGamepadUseListener(std::function<void(bool)> listener) { g_gamepadUse = std::move(listener); }
+void SetDeviceUseListener(std::function<void(Input::Device)> listener) { g_deviceUse = std::move(listener); }
 
 }  // namespace ds

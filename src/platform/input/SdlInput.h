@@ -4,6 +4,8 @@
 // every SDL event it pumps to HandleSdlEvent (as `const void*`, an SDL_Event underneath).
 #include <functional>
 
+#include "platform/input/GamepadFlag.h"
+
 union SDL_Event;
 
 namespace ds {
@@ -28,9 +30,9 @@ bool Rumble(float strength, int ms);
 
 bool GamepadConnected();
 
-// Told whether the player is on the gamepad right now: true when a stick moves past the dead
-// zone or a pad button goes down, false on a key, a mouse press or move, or a finger (the HUD
-// hides the on-screen pads while the gamepad plays). Called only when the answer changes.
-void SetGamepadUseListener(std::function<void(bool active)> listener);
+// Told which device the player is on: the gamepad when a stick moves past the dead zone or a pad
+// button goes down, mouse and keyboard on a key, a mouse press or move, touch on a finger (the
+// HUD draws the on-screen pads only for touch). Called only when the answer changes.
+void SetDeviceUseListener(std::function<void(Input::Device)> listener);
 
 }  // namespace ds

@@ -32,7 +32,7 @@ struct NavSettings {
   float agentHeight = 1.8f;
   float agentClimb = 0.3f;  // steps higher than this block
   float maxSlope = 45;      // degrees
-  int maxAgents = 512;      // crowd capacity: the crowd update grows faster than linearly
+  int maxAgents = 1024;     // crowd capacity: survival with a raised spawner cap reaches 1000
   float maxAgentRadius = 0.8f;
 };
 

@@ -73,10 +73,136 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// The Dbvt broadphase with a third tree for crowd colliders (a zombie horde: kinematic bodies
+// the nav crowd already keeps apart). A crowd proxy is paired with everything in the other two
+// trees and never with another crowd proxy, so a packed horde costs no tree walk among itself.
+struct CrowdBroadphase : btDbvtBroadphase {
+  static constexpr int kCrowdStage = STAGECOUNT + 1;
+  btDbvt crowd;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+
+  // Adds the pairs a tree walk finds; `proxy` is the one walked for.
+  struct PairAdder : btDbvt::ICollide {
+    btDbvtBroadphase* bp;
+    btDbvtProxy* proxy;
+    PairAdder(btDbvtBroadphase* b, btDbvtProxy* p) : bp(b), proxy(p) {}
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+      if (na == nb) return;
+      auto* pa = static_cast<btDbvtProxy*>(na->data);
+      auto* pb = static_cast<btDbvtProxy*>(nb->data);
+      if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+      bp->m_paircache->addOverlappingPair(pa, pb);
+      ++bp->m_newpairs;
+    }
+    void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
+  };
+  struct RayTester : btDbvt::ICollide {
+    btBroadphaseRayCallback& cb;
+    explicit RayTester(btBroadphaseRayCallback& c) : cb(c) {}
+    void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  };
+  struct AabbTester : btDbvt::ICollide {
+    btBroadphaseAabbCallback& cb;
+    explicit AabbTester(btBroadphaseAabbCallback& c) : cb(c) {}
+    void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  };
+
+  static bool IsCrowd(void* client) {
+    auto* object = static_cast<const btCollisionObject*>(client);
+    const Collider* c = ColliderOf(object);
+    return c && c->crowd && !c->isTrigger && object->isStaticOrKinematicObject();
+  }
+  static bool InCrowd(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->stage == kCrowdStage; }
+
+  btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* client, int group,
+                                 int mask, btDispatcher* dispatcher) override {
+    btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    if (!IsCrowd(client)) {
+      auto* proxy = static_cast<btDbvtProxy*>(
+          btDbvtBroadphase::createProxy(lo, hi, shapeType, client, group, mask, dispatcher));
+      PairAdder adder(this, proxy);
+      crowd.collideTV(crowd.m_root, volume, adder);
+      return proxy;
+    }
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(lo, hi, client, group, mask);
+    proxy->stage = kCrowdStage;
+    proxy->m_uniqueId = ++m_gid;
+    proxy->leaf = crowd.insert(volume, proxy);
+    PairAdder adder(this, proxy);
+    m_sets[0].collideTV(m_sets[0].m_root, volume, adder);
+    m_sets[1].collideTV(m_sets[1].m_root, volume, adder);
+    return proxy;
+  }
+
+  void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+    if (!InCrowd(p)) return btDbvtBroadphase::destroyProxy(p, dispatcher);
+    auto* proxy = static_cast<btDbvtProxy*>(p);
+    crowd.remove(proxy->leaf);
+    m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    btAlignedFree(proxy);
+    m_needcleanup = true;
+  }
+
+  void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
+    auto* proxy = static_cast<btDbvtProxy*>(p);
+    if (!InCrowd(p)) {
+      // The base moves it in its own trees and says so through m_needcleanup; then the crowd.
+      const bool pending = m_needcleanup;
+      m_needcleanup = false;
+      btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+      const bool moved = m_needcleanup;
+      m_needcleanup = pending || moved;
+      if (moved) {
+        PairAdder adder(this, proxy);
+        crowd.collideTTpersistentStack(crowd.m_root, proxy->leaf, adder);
+      }
+      return;
+    }
+    btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    bool moved = true;
+    if (Intersect(proxy->leaf->volume, volume)) {
+      const btVector3 delta = lo - proxy->m_aabbMin;
+      btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+      for (int i = 0; i < 3; ++i)
+        if (delta[i] < 0) velocity[i] = -velocity[i];
+      moved = crowd.update(proxy->leaf, volume, velocity, btScalar(0.05));
+    } else {
+      crowd.update(proxy->leaf, volume);
+    }
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    if (!moved) return;
+    m_needcleanup = true;
+    PairAdder adder(this, proxy);
+    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, adder);
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, adder);
+  }
+
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    crowd.optimizeIncremental(1);
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  }
+
+  void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb, const btVector3& lo,
+               const btVector3& hi) override {
+    btDbvtBroadphase::rayTest(from, to, cb, lo, hi);
+    RayTester tester(cb);
+    crowd.rayTestInternal(crowd.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max, lo, hi,
+                          rayStack, tester);
+  }
+
+  void aabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) override {
+    btDbvtBroadphase::aabbTest(lo, hi, cb);
+    AabbTester tester(cb);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    crowd.collideTV(crowd.m_root, bounds, tester);
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  CrowdBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<Collider*> members;  // colliders in the world, in joining order

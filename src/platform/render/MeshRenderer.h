@@ -25,6 +25,9 @@ class MeshRenderer : public Component {
   bool transparent = false;
   bool additive = false;
   bool unlit = false;  // colour × texture + emission, no lights or fog
+  // Opaque meshes draw front to back; a background one (a big ground under the floor) draws
+  // after all the others, so it is shaded only where nothing already covers it.
+  bool background = false;
 };
 
 }  // namespace ds

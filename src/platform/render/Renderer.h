@@ -4,10 +4,13 @@
 // Created only when there is a window (it needs the GL context current); headless there is none
 // and everything else runs the same.
 //
-// Per frame: gather the shown nodes' enabled MeshRenderers and Lights, cull against the view
-// frustum, render the shadow map of the shadow-casting directional light, draw the opaque meshes
-// in instanced batches (one draw per mesh and texture), then the transparent and additive ones far
-// to near, then the billboards.
+// A frame runs its passes in order (RenderPasses.h has one class or function per pass): gather
+// the shown nodes' enabled MeshRenderers and the lights; render the sun's shadow map; draw the
+// opaque meshes in instanced runs front to back (background meshes last); the transparent and
+// additive ones far to near; the billboards; the overlays. Each mesh takes the lights that reach
+// it and a shader variant compiled for what it uses (unlit, sun, shadows, point and spot
+// lights); the picture's quality (RenderQuality.h) sets the shadow filter, the shadow map's size
+// and the lights per mesh.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/render/RenderQuality.h"
 
 namespace ds {
 
@@ -27,6 +31,7 @@ struct FrameStats {
   int culled = 0;     // meshes left out by the frustum test
   int lights = 0;     // point and spot lights used
   bool shadows = false;
+  RenderQuality quality = RenderQuality::Medium;  // the quality the frame was drawn at
 };
 
 // An RGB picture, rows from the top.

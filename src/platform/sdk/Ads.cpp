@@ -201,6 +201,7 @@ void RewardedVideo::Show() {
   }
   loaded_ = false;
   showing_ = true;
+  earned_ = false;
   left_ = std::max(0.f, S().switches.videoSeconds);
   Refresh();
   OnAdOpening.Raise();
@@ -210,22 +211,20 @@ void RewardedVideo::Show() {
     v->left_ = std::max(0.f, v->left_ - dt);
     Refresh();
     if (v->left_ > 0) return true;
-    v->End(true);
+    // Watched to the end: the reward is earned; the video stays until the player closes it.
+    v->earned_ = true;
+    v->OnUserEarnedReward.Raise("Reward", 1);
     return false;
   });
 }
 
 void RewardedVideo::Close() {
-  if (showing_) End(false);
-}
-
-void RewardedVideo::End(bool earned) {
+  if (!showing_) return;
   showing_ = false;
   left_ = 0;
   Refresh();
-  // Callbacks may replace (and so destroy) this object: keep it alive until both have run.
+  // The closed handler usually replaces (and so destroys) this object.
   auto keep = weak_from_this().lock();
-  if (earned) OnUserEarnedReward.Raise("Reward", 1);
   OnAdClosed.Raise();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The ad network stand-in: a bottom banner, a full-screen interstitial with a close control and
-// a rewarded video whose countdown ends in "user earned reward". Loads and shows answer on the
+// a rewarded video whose countdown ends in "user earned reward"; like a phone's, the video stays
+// in view until the player closes it. Loads and shows answer on the
 // next update. What is on screen is described by AdScreen(); AdScreenChanged fires when it
 // changes, so the UI can draw the overlays without this layer knowing the UI.
 #include <memory>
@@ -100,13 +101,14 @@ class RewardedVideo : public std::enable_shared_from_this<RewardedVideo> {
   void Show();
   void Close();  // the player closes it; before the countdown ends that earns nothing
   bool IsShowing() const { return showing_; }
+  bool Earned() const { return earned_; }  // the countdown of the video in view has ended
   float SecondsLeft() const { return left_; }
 
  private:
-  void End(bool earned);
   std::string unitId_;
   bool loaded_ = false;
   bool showing_ = false;
+  bool earned_ = false;
   float left_ = 0;
 };
 

@@ -8,7 +8,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
-#include "platform/input/Input.h"
 #include "platform/sdk/Sdk.h"
 
 // Static so this copy of the encoder never clashes with another file's.
@@ -79,13 +78,9 @@ ShareSwitches& ShareSettings() {
 void SetScreenGrabber(ScreenGrabber grab) { S().grabber = std::move(grab); }
 
 bool GrabScreen(RgbImage& out) {
-  if (S().grabber) return S().grabber(out);
-  // Nothing is drawn without a renderer: a dark picture of the screen's size stands in.
-  const Vec2 size = Input::ScreenSize();
-  out.width = std::max(1, static_cast<int>(size.x));
-  out.height = std::max(1, static_cast<int>(size.y));
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height * 3, 16);
-  return true;
+  // Without a renderer nothing is drawn, so there is no picture to give.
+  if (!S().grabber) return false;
+  return S().grabber(out);
 }
 
 bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& png) {

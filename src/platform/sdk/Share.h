@@ -1,7 +1,7 @@
 #pragma once
 // The share sheet stand-in, and what sharing a picture of the screen needs: a screen grab
-// (the renderer installs the real one; without it the grab is a blank image of the screen's
-// size), PNG encoding and a file write that replaces the old file whole.
+// (the renderer installs it when there is a window; without one there is nothing to grab),
+// PNG encoding and a file write that replaces the old file whole.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +20,7 @@ struct RgbImage {
 
 using ScreenGrabber = std::function<bool(RgbImage& out)>;
 void SetScreenGrabber(ScreenGrabber grab);
+// False when no grabber is installed (no window) or the grab failed.
 bool GrabScreen(RgbImage& out);
 
 bool EncodePng(const RgbImage& image, std::vector<std::uint8_t>& png);

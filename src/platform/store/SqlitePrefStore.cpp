@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -60,12 +64,123 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+// ---- the fault seam (see the header) ----
+
+struct FaultPlan {
+  enum Kind { None, Kill, Full } kind = None;
+  int at = 0;
+};
+
+std::atomic<int> g_diskWrites{0};
+std::atomic<bool> g_diskFull{false};
+
+FaultPlan ReadFaultPlan() {
+  FaultPlan plan;
+  const char* setting = std::getenv("DEADSTOCK_STORE_FAULT");
+  if (!setting || !*setting) return plan;
+  const std::string text = setting;
+  const auto colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
+  const int at = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+  if ((kind == "kill" || kind == "full") && at > 0) {
+    plan.kind = kind == "kill" ? FaultPlan::Kill : FaultPlan::Full;
+    plan.at = at;
+  } else {
+    Log::Warn("profile: DEADSTOCK_STORE_FAULT wants kill:N or full:N; ignored");
+  }
+  return plan;
+}
+
+// Read again at each open, so that a process (a test's child) can set it before it opens.
+FaultPlan g_plan;
+const FaultPlan& Plan() { return g_plan; }
+
+// Called just before each disk write of a profile.
+void BeforeDiskWrite() {
+  const int n = ++g_diskWrites;
+  const FaultPlan& plan = Plan();
+  if (plan.kind == FaultPlan::None || n < plan.at) return;
+  if (plan.kind == FaultPlan::Kill && n == plan.at) ::raise(SIGKILL);
+  if (plan.kind == FaultPlan::Full && !g_diskFull.exchange(true))
+    Log::Warn("profile: the disk is full from write ", n, " on (DEADSTOCK_STORE_FAULT)");
+}
+
+// A VFS over the default one whose file writes fail with SQLITE_FULL while g_diskFull is set:
+// SQLite meets the full disk where it would meet a real one, inside its own write path.
+namespace fullvfs {
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;  // the default VFS's file, right after this struct
+};
+sqlite3_vfs* g_base = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods;
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) { return Real(f)->pMethods->xRead(Real(f), buf, n, off); }
+int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+  if (g_diskFull) return SQLITE_FULL;
+  return Real(f)->pMethods->xWrite(Real(f), buf, n, off);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+int Fetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out) { return Real(f)->pMethods->xFetch(Real(f), off, n, out); }
+int Unfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), off, p); }
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  File* file = reinterpret_cast<File*>(f);
+  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  const int rc = g_base->xOpen(g_base, name, file->real, flags, outFlags);
+  file->base.pMethods = file->real->pMethods ? &g_methods : nullptr;
+  return rc;
+}
+
+// The name of the VFS to open profiles with: null (the default) unless the fault plan wants a full disk.
+const char* Name() {
+  if (Plan().kind != FaultPlan::Full) return nullptr;
+  static const char* name = [] () -> const char* {
+    g_base = sqlite3_vfs_find(nullptr);
+    if (!g_base) return nullptr;
+    g_methods = {3,        Close,      Read,    Write,      Truncate,   Sync,     FileSize,
+                 Lock,     Unlock,     CheckReservedLock,   FileControl, SectorSize, DeviceCharacteristics,
+                 ShmMap,   ShmLock,    ShmBarrier,          ShmUnmap,   Fetch,    Unfetch};
+    g_vfs = *g_base;  // the other calls go to the default VFS, which finds its state in pAppData
+    g_vfs.zName = "deadstock-full-disk";
+    g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_base->szOsFile;
+    g_vfs.xOpen = Open;
+    g_vfs.pNext = nullptr;
+    if (sqlite3_vfs_register(&g_vfs, 0) != SQLITE_OK) return nullptr;
+    return g_vfs.zName;
+  }();
+  return name;
+}
+
+}  // namespace fullvfs
+
 }  // namespace
+
+int SqlitePrefStore::DiskWrites() { return g_diskWrites; }
 
 SqlitePrefStore::Failure SqlitePrefStore::TryOpen(const std::string& path, bool readOnly, std::string& error) {
   path_ = path;
   const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, readOnly ? nullptr : fullvfs::Name());
   auto fail = [&](int code) {
     if (error.empty()) error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     return IsBadFileCode(code) ? Failure::BadFile : Failure::Other;
@@ -172,6 +287,11 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
   OpenReport local;
   OpenReport& r = report ? *report : local;
   r = {};
+  g_plan = ReadFaultPlan();
+  if (g_plan.kind != FaultPlan::None) {
+    g_diskWrites = 0;  // counted from the open that set the plan
+    g_diskFull = false;
+  }
   std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore);
   std::string error;
   const Failure first = store->TryOpen(path, false, error);
@@ -219,7 +339,13 @@ SqlitePrefStore::~SqlitePrefStore() { Close(); }
 
 void SqlitePrefStore::Close() {
   if (!db_) return;
+  if (groupDepth_ > 0) {
+    Log::Error("profile: closed inside a group of values; the group is dropped");
+    groupDepth_ = 1;
+    EndGroup(false);
+  }
   if (upsert_) Flush();
+  if (upsert_) Log::Debug("profile: ", g_diskWrites.load(), " disk writes in this process");
   for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
@@ -228,22 +354,127 @@ void SqlitePrefStore::Close() {
   db_ = nullptr;
 }
 
-void SqlitePrefStore::Failed(const char* what, const std::string& key) {
-  ++writeFailures_;
-  Log::Error("profile: cannot ", what, " '", key, "': ", db_ ? sqlite3_errmsg(db_) : "the profile is closed");
+void SqlitePrefStore::Failed(const char* what, const std::string& key, int count) {
+  writeFailures_ += count;
+  const std::string message = std::string("profile: cannot ") + what + " '" + key +
+                              "': " + (db_ ? sqlite3_errmsg(db_) : "the profile is closed");
+  if (onFailure_) onFailure_(message);
+  else Log::Error(message);
+}
+
+void SqlitePrefStore::Remember(const std::string& key) {
+  if (groupDepth_ == 0 || journal_.count(key)) return;
+  auto it = values_.find(key);
+  journal_[key] = it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
+}
+
+// One write statement; inside a group it joins the group's transaction.
+// Outside a group the caller reports a failure; a group reports its own once, when it ends.
+bool SqlitePrefStore::Step(sqlite3_stmt* stmt) {
+  if (groupDepth_ > 0) {
+    ++groupWrites_;
+    // A group whose transaction could not begin (or already failed) stores none of its values:
+    // on their own they would reach the disk one by one.
+    if (!stmt || !inTransaction_ || groupFailed_) {
+      groupFailed_ = true;
+      return false;
+    }
+  } else {
+    if (!stmt) return false;
+    BeforeDiskWrite();
+  }
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (rc == SQLITE_DONE) return true;
+  if (groupDepth_ > 0) groupFailed_ = true;
+  return false;
 }
 
 template <class Bind>
 void SqlitePrefStore::Write(const std::string& key, Value value, Bind bind) {
   // The value reads back this session even when the disk refuses it; the failure is logged.
+  Remember(key);
   values_[key] = std::move(value);
-  if (!db_ || !upsert_) return Failed("store", key);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  bind(upsert_);
-  const int rc = sqlite3_step(upsert_);
-  if (rc != SQLITE_DONE) Failed("store", key);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
+  if (db_ && upsert_) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bind(upsert_);
+  }
+  if (!Step(db_ ? upsert_ : nullptr) && groupDepth_ == 0) Failed("store", key);
+}
+
+void SqlitePrefStore::BeginGroup() {
+  if (groupDepth_++ > 0) return;
+  groupFailed_ = false;
+  groupDropped_ = false;
+  groupWrites_ = 0;
+  journal_.clear();
+  inTransaction_ = false;
+  if (!db_ || !upsert_) return;
+  std::string error;
+  inTransaction_ = Run(db_, "BEGIN IMMEDIATE", error);
+  if (!inTransaction_) Log::Error("profile: cannot begin a group of values: ", error);
+}
+
+void SqlitePrefStore::EndGroup(bool keep) {
+  if (groupDepth_ == 0) {
+    Log::Error("profile: a group of values ended that never began");
+    return;
+  }
+  if (!keep) groupDropped_ = true;
+  if (--groupDepth_ > 0) return;
+  std::string error;
+  if (inTransaction_) {
+    if (groupDropped_ || groupFailed_ || groupWrites_ == 0) {
+      Run(db_, "ROLLBACK", error);
+    } else {
+      BeforeDiskWrite();
+      if (!Run(db_, "COMMIT", error)) {
+        groupFailed_ = true;
+        // Some failures end the transaction by themselves; any other leaves it open.
+        if (!sqlite3_get_autocommit(db_)) Run(db_, "ROLLBACK", error);
+      }
+    }
+    inTransaction_ = false;
+  }
+  if (groupFailed_ && !groupDropped_)
+    Failed("store a group of", std::to_string(groupWrites_) + " values", std::max(1, groupWrites_));
+  if (groupDropped_) {
+    for (auto& [key, old] : journal_) {
+      if (old) values_[key] = *old;
+      else values_.erase(key);
+    }
+  }
+  journal_.clear();
+}
+
+std::string SqlitePrefStore::KeepCopy(const std::string& tag, std::string& error) {
+  if (!db_) {
+    error = "the profile is closed";
+    return {};
+  }
+  std::string target = path_ + "." + tag + "-" + Stamp();
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec); ++n) target = path_ + "." + tag + "-" + Stamp() + "-" + std::to_string(n);
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+    if (backup) {
+      rc = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    } else {
+      rc = sqlite3_errcode(copy);
+    }
+  }
+  if (rc != SQLITE_OK) error = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  sqlite3_close(copy);
+  if (rc != SQLITE_OK) {
+    fs::remove(target, ec);
+    return {};
+  }
+  return target;
 }
 
 int SqlitePrefStore::GetInt(const std::string& key, int def) {
@@ -281,23 +512,20 @@ void SqlitePrefStore::SetString(const std::string& key, const std::string& value
 bool SqlitePrefStore::HasKey(const std::string& key) { return values_.count(key) != 0; }
 
 void SqlitePrefStore::DeleteKey(const std::string& key) {
+  Remember(key);
   values_.erase(key);
-  if (!delete_) return Failed("delete", key);
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(delete_) != SQLITE_DONE) Failed("delete", key);
-  sqlite3_reset(delete_);
-  sqlite3_clear_bindings(delete_);
+  if (db_ && delete_) sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (!Step(db_ ? delete_ : nullptr) && groupDepth_ == 0) Failed("delete", key);
 }
 
 void SqlitePrefStore::DeleteAll() {
+  for (const auto& entry : values_) Remember(entry.first);
   values_.clear();
-  if (!deleteAll_) return Failed("delete", "every key");
-  if (sqlite3_step(deleteAll_) != SQLITE_DONE) Failed("delete", "every key");
-  sqlite3_reset(deleteAll_);
+  if (!Step(db_ ? deleteAll_ : nullptr) && groupDepth_ == 0) Failed("delete", "every key");
 }
 
 void SqlitePrefStore::Flush() {
-  if (!db_ || !upsert_) return;
+  if (!db_ || !upsert_ || inTransaction_) return;
   std::string error;
   if (!Run(db_, "PRAGMA wal_checkpoint(TRUNCATE)", error)) Log::Warn("profile: the checkpoint failed: ", error);
 }

@@ -1,11 +1,20 @@
 #pragma once
 // The profile on disk: one SQLite file (profile.db in the data directory) holding one table of
 // key -> value, the value's SQLite type giving its kind (INTEGER int, REAL float, TEXT string).
-// WAL journal with synchronous NORMAL: every write is its own committed transaction, so a crash
-// or a kill keeps every write that returned; Flush checkpoints the journal into the file.
-// Reads come from a copy in memory loaded at open and kept in step by every write.
+// WAL journal with synchronous NORMAL: every write outside a group is its own committed
+// transaction and a group is one transaction, so a crash or a kill keeps every write and every
+// group that returned; Flush checkpoints the journal into the file. Reads come from a copy in
+// memory loaded at open and kept in step by every write.
+//
+// Test seam: the environment variable DEADSTOCK_STORE_FAULT, read when a profile is opened,
+// names one disk write (counted from 1 from that open: each stored value or deletion outside a
+// group, each group's commit) and what happens there:
+//   kill:N   the process is killed (SIGKILL) just before write N reaches the disk;
+//   full:N   from write N on the disk refuses every write, as a full disk does (SQLITE_FULL).
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -53,12 +62,20 @@ class SqlitePrefStore : public PrefStore {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   void Flush() override;
+  void BeginGroup() override;
+  void EndGroup(bool keep = true) override;
+  std::string KeepCopy(const std::string& tag, std::string& error) override;
 
   // Every stored row, by key.
   const std::map<std::string, Value>& Entries() const { return values_; }
   const std::string& path() const { return path_; }
   // Writes that failed since open (each was logged); the value still reads back this session.
+  // A group that could not be committed counts once for each of its values.
   int writeFailures() const { return writeFailures_; }
+  // Told of each failed write instead of the log (the program counts them as the run's errors).
+  void SetFailureListener(std::function<void(const std::string&)> listener) { onFailure_ = std::move(listener); }
+  // Disk writes this process has asked of any profile (the fault seam's count).
+  static int DiskWrites();
   // Checkpoints and closes; later writes are dropped with a log line.
   void Close();
 
@@ -69,7 +86,9 @@ class SqlitePrefStore : public PrefStore {
   bool Prepare(const char* sql, sqlite3_stmt** stmt, std::string& error);
   bool Load(std::string& error);
   template <class Bind> void Write(const std::string& key, Value value, Bind bind);
-  void Failed(const char* what, const std::string& key);
+  bool Step(sqlite3_stmt* stmt);
+  void Remember(const std::string& key);
+  void Failed(const char* what, const std::string& key, int count = 1);
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -78,6 +97,16 @@ class SqlitePrefStore : public PrefStore {
   sqlite3_stmt* deleteAll_ = nullptr;
   std::map<std::string, Value> values_;
   int writeFailures_ = 0;
+  std::function<void(const std::string&)> onFailure_;
+
+  // The open group: depth, whether its transaction began, whether a value of it failed or an
+  // inner group dropped it, and the values its keys held before it (to drop it in memory too).
+  int groupDepth_ = 0;
+  bool inTransaction_ = false;
+  bool groupFailed_ = false;
+  bool groupDropped_ = false;
+  int groupWrites_ = 0;
+  std::map<std::string, std::optional<Value>> journal_;
 };
 
 }  // namespace ds

@@ -75,7 +75,11 @@ void HitWalk(const Node& n, Vec2 p, Node*& best) {
   for (auto& c : n.Components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->raycastTarget || !g->enabled()) continue;
-    if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && rt->canvasRect.Contains(p)) best = const_cast<Node*>(&n);
+    // A modal panel takes the presses of the whole canvas, not only those on its rect.
+    auto* img = dynamic_cast<Image*>(g);
+    const bool modal = img && img->backdrop.a > 0;
+    if (rt && rt->laidOut && rt->canvasAlpha > 0.001f && (modal || rt->canvasRect.Contains(p)))
+      best = const_cast<Node*>(&n);
     break;
   }
   for (size_t i = 0; i < n.ChildCount(); ++i) HitWalk(*n.Child(i), p, best);
@@ -207,6 +211,20 @@ std::vector<Node*> Canvas::ReachableControls() const {
   return out;
 }
 
+Node* Canvas::DefaultControl() const {
+  const std::vector<Node*> controls = ReachableControls();
+  if (controls.empty()) return nullptr;
+  // The panel drawn on top is the one holding the last reachable control; a control standing
+  // alone on the canvas is no panel, and then the canvas's first control is the default.
+  Node* panel = controls.back();
+  while (panel->Parent() && panel->Parent() != &node()) panel = panel->Parent();
+  if (panel == controls.back()) return controls.front();
+  for (Node* c : controls)
+    for (Node* n = c; n && n != &node(); n = n->Parent())
+      if (n == panel) return c;
+  return controls.front();
+}
+
 bool Canvas::MoveFocus(Vec2 dir) {
   const std::vector<Node*> controls = ReachableControls();
   if (controls.empty()) {
@@ -215,7 +233,7 @@ bool Canvas::MoveFocus(Vec2 dir) {
   }
   Node* current = focus_.Get();
   if (!current || std::find(controls.begin(), controls.end(), current) == controls.end()) {
-    focus_ = controls.front();
+    focus_ = DefaultControl();
     return true;
   }
   if (glm::length(dir) < 1e-6f) return true;
@@ -236,7 +254,7 @@ bool Canvas::MoveFocus(Vec2 dir) {
     const float along = glm::dot(delta, d);
     if (along <= 1e-3f) continue;
     const float across = std::abs(delta.x * d.y - delta.y * d.x);
-    const float score = along + 2 * across;  // prefer what lies straight ahead
+    const float score = along + 4 * across;  // prefer what lies straight ahead: the same row or column
     if (!best || score < bestScore) {
       best = c;
       bestScore = score;
@@ -249,6 +267,9 @@ bool Canvas::MoveFocus(Vec2 dir) {
 bool Canvas::SubmitFocus() {
   Node* n = focus_.Get();
   if (!n || !n->IsShown()) return false;
+  // A focused control that a panel has covered since is out of reach for the keys too.
+  const std::vector<Node*> reachable = ReachableControls();
+  if (std::find(reachable.begin(), reachable.end(), n) == reachable.end()) return false;
   if (auto* b = n->Get<Button>()) {
     b->Click();
     return true;
@@ -327,7 +348,8 @@ void DumpTexts(Scene& scene, std::ostream& out) {
   for (auto& root : scene.Roots()) {
     root->ForEachDescendant([&](Node& n) {
       for (Text* t : n.GetAll<Text>())
-        out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t' << Escaped(t->text) << '\n';
+        out << PathOf(n) << '\t' << ((n.IsShown() && t->enabled()) ? 1 : 0) << '\t'
+            << (t->secret ? std::string("***") : Escaped(t->text)) << '\n';
     });
   }
 }

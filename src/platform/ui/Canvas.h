@@ -47,11 +47,15 @@ class Canvas : public Component {
   std::vector<Node*> ReachableControls() const;
   Node* focused() const { return focus_.Get(); }
   void SetFocus(Node* control) { focus_ = control; }
+  // Where the focus starts: the first reachable control of the panel drawn on top (the end
+  // screen's Retry, the pause window's Resume, an open panel's first control), or the first
+  // reachable control of the canvas.
+  Node* DefaultControl() const;
   // Moves the focus to the nearest reachable control in `dir` (y up); with no usable focus, picks
-  // the first reachable control; left and right on a slider change its value by a tenth instead.
+  // the default control; left and right on a slider change its value by a tenth instead.
   // False when nothing is reachable.
   bool MoveFocus(Vec2 dir);
-  // Clicks the focused button or flips the focused switch; false when nothing is focused.
+  // Clicks the focused button or flips the focused switch; false when nothing reachable is focused.
   bool SubmitFocus();
 
   Vec2 ScreenToCanvas(Vec2 px) const { return scale_ > 0 ? px / scale_ : px; }
@@ -79,7 +83,7 @@ namespace ui {
 // The path of a node from the scene root ("Canvas/HPHold").
 std::string PathOf(const Node& node);
 // One line per text element of the scene: path, TAB, shown (1 or 0), TAB, the text with
-// newlines and tabs written as \n and \t.
+// newlines and tabs written as \n and \t (a secret text as ***).
 void DumpTexts(Scene& scene, std::ostream& out);
 
 // Screen-space placement (pixels, origin bottom-left) of an element's pivot, from the last layout:

@@ -108,6 +108,9 @@ void Switch::UpdateVisuals() {
     if (auto* rt = knob->Get<RectLayout>()) {
       rt->anchorMin.x = rt->anchorMax.x = on_ ? 1.f : 0.f;
       rt->pivot.x = on_ ? 1.f : 0.f;
+      // The same inset from whichever end it rests at, so it stays on the track.
+      const float inset = std::abs(rt->anchoredPosition().x);
+      rt->SetAnchoredPosition({on_ ? -inset : inset, rt->anchoredPosition().y});
     }
 }
 

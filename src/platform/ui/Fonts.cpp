@@ -270,7 +270,8 @@ bool IsHangul(std::uint32_t cp) {
 }
 }  // namespace
 
-TextLayout LayoutText(const std::string& utf8, const TextStyle& style, const UiRect& rect, float pixelScale) {
+namespace {
+TextLayout LayoutAtSize(const std::string& utf8, const TextStyle& style, const UiRect& rect, float pixelScale) {
   FontLibrary& lib = FontLibrary::Get();
   TextLayout out;
   const int px = PixelSize(style.fontSize, pixelScale);
@@ -368,6 +369,59 @@ TextLayout LayoutText(const std::string& utf8, const TextStyle& style, const UiR
     }
   }
   return out;
+}
+
+UiRect InkOf(const TextLayout& lay) {
+  if (lay.quads.empty()) return {};
+  UiRect r{lay.quads[0].corner[0], lay.quads[0].corner[0]};
+  for (const GlyphQuad& q : lay.quads)
+    for (const Vec2& c : q.corner) {
+      r.min = glm::min(r.min, c);
+      r.max = glm::max(r.max, c);
+    }
+  return r;
+}
+
+// A glyph's side bearing or an italic slant may poke a hair past the rect.
+bool Fits(const UiRect& ink, const UiRect& rect, int pixelSize) {
+  const float slack = std::max(1.f, 0.06f * static_cast<float>(pixelSize));
+  return ink.min.x >= rect.min.x - slack && ink.max.x <= rect.max.x + slack && ink.min.y >= rect.min.y - slack &&
+         ink.max.y <= rect.max.y + slack;
+}
+}  // namespace
+
+TextLayout LayoutText(const std::string& utf8, const TextStyle& style, const UiRect& rect, float pixelScale) {
+  TextLayout lay = LayoutAtSize(utf8, style, rect, pixelScale);
+  if (style.minFontSize <= 0 || style.minFontSize >= style.fontSize) return lay;
+  // Shrink in steps of 2 units until the glyphs fit the rect.
+  TextStyle smaller = style;
+  while (!Fits(InkOf(lay), rect, PixelSize(smaller.fontSize, pixelScale)) && smaller.fontSize > style.minFontSize) {
+    smaller.fontSize = std::max(style.minFontSize, smaller.fontSize - 2);
+    lay = LayoutAtSize(utf8, smaller, rect, pixelScale);
+  }
+  return lay;
+}
+
+TextStyle StyleOf(const Text& text) {
+  TextStyle st;
+  st.fontSize = text.fontSize;
+  st.minFontSize = text.minFontSize;
+  st.font = text.font;
+  st.alignment = text.alignment;
+  st.lineSpacing = text.lineSpacing;
+  st.italic = text.italic;
+  st.wrap = text.wrap;
+  return st;
+}
+
+UiRect TextInkRect(const Text& text, const RectLayout& rt, float canvasScale) {
+  if (text.text.empty() || canvasScale <= 0 || !rt.laidOut) return {};
+  const UiRect local{rt.localRect.min * canvasScale, rt.localRect.max * canvasScale};
+  const UiRect ink = InkOf(LayoutText(text.text, StyleOf(text), local, canvasScale));
+  if (ink.Size().x <= 0 && ink.Size().y <= 0) return {};
+  // Through the element's own scales, as the renderer carries the glyphs.
+  const Vec2 a = rt.toCanvas.Apply(ink.min / canvasScale), b = rt.toCanvas.Apply(ink.max / canvasScale);
+  return {glm::min(a, b), glm::max(a, b)};
 }
 
 }  // namespace ds::ui

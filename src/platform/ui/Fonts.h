@@ -76,6 +76,7 @@ struct TextLayout {
 
 struct TextStyle {
   int fontSize = 24;  // canvas units
+  int minFontSize = 0;  // best fit down to this size (0: no fitting)
   FontFace font = FontFace::Language;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1;
@@ -83,8 +84,14 @@ struct TextStyle {
   bool wrap = true;
 };
 
-// Lays `utf8` out in `rectPx` (screen pixels) at `pixelScale` pixels per canvas unit.
+// Lays `utf8` out in `rectPx` (screen pixels) at `pixelScale` pixels per canvas unit; with a
+// `minFontSize`, at the largest size that fits the rect (or the smallest allowed).
 TextLayout LayoutText(const std::string& utf8, const TextStyle& style, const UiRect& rectPx, float pixelScale);
+// The style a text element is drawn with.
+TextStyle StyleOf(const Text& text);
+// Where a text element's glyphs land on the canvas (units), from the last layout; empty (zero
+// size) when it draws nothing.
+UiRect TextInkRect(const Text& text, const RectLayout& rt, float canvasScale);
 FaceId PrimaryFace(FontFace font);
 int PixelSize(int fontSize, float pixelScale);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace ds {
 
@@ -21,6 +22,13 @@ class Image : public Graphic {
   bool preserveAspect = false;
   // Horizontal fill from the left, 0 to 1 (bars that grow without scaling their node).
   float fillAmount = 1;
+  // A modal panel: while shown, the whole screen behind it is first painted this colour (a dim,
+  // or an opaque backdrop) and every press on its canvas lands on it unless a later element takes
+  // it. Transparent (the default): an ordinary image.
+  Vec4 backdrop{0, 0, 0, 0};
+  // The screen area of this node's rect is left unpainted by the image and its backdrop: a
+  // window onto the 3D view under the interface.
+  Weak<Node> cutout;
 };
 
 // Clips its descendants to its own rect, for drawing and for hit tests (sliding panels, lists).
@@ -41,6 +49,9 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
   std::string text;  // UTF-8
   int fontSize = 24;  // canvas units
+  // Best fit: when above 0, a text that does not fit its rect at `fontSize` is drawn at the
+  // largest size down to this one that fits.
+  int minFontSize = 0;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1;
   bool italic = false;
@@ -49,6 +60,8 @@ class Text : public Graphic {
   // A dark drop shadow keeps texts legible over a bright warehouse.
   bool shadow = false;
   Vec4 shadowColor{0, 0, 0, 0.6f};
+  // Scene data that must not leave the process (a cipher's text): the UI dump writes *** for it.
+  bool secret = false;
 };
 
 }  // namespace ds

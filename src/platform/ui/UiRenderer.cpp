@@ -252,15 +252,8 @@ void DrawImage(Batch& batch, const Image& img, const UiRect& r, float pxPerUnit,
 // panel that animates its scale does not rasterise its glyphs at a new size every frame.
 void DrawText(Batch& batch, const Text& text, const RectLayout& rt, float scale, float alpha) {
   if (text.text.empty()) return;
-  TextStyle st;
-  st.fontSize = text.fontSize;
-  st.font = text.font;
-  st.alignment = text.alignment;
-  st.lineSpacing = text.lineSpacing;
-  st.italic = text.italic;
-  st.wrap = text.wrap;
   const UiRect local{rt.localRect.min * scale, rt.localRect.max * scale};
-  const TextLayout lay = LayoutText(text.text, st, local, scale);
+  const TextLayout lay = LayoutText(text.text, StyleOf(text), local, scale);
   const UiTransform& m = rt.toCanvas;
   if (m.scale.x == 0 || m.scale.y == 0) return;
   auto place = [&](Vec2 p) { return m.Apply(p / scale) * scale; };
@@ -313,6 +306,48 @@ void DrawFocusFrame(Batch& batch, const UiRect& r, float pxPerUnit) {
 }
 
 const Node* g_focus = nullptr;  // the focused control of the canvas being drawn
+Vec2 g_screenPx{0};             // the drawable being drawn into
+
+// Runs `draw` once per band of the screen around `hole` (pixels), each clipped to its band and to
+// `clip`: what an image with a cut-out paints.
+template <class F>
+void AroundHole(Batch& batch, const Clip& clip, const UiRect& hole, F&& draw) {
+  const Vec2 s = g_screenPx;
+  const UiRect bands[4] = {{{0, 0}, {s.x, hole.min.y}},
+                           {{0, hole.max.y}, {s.x, s.y}},
+                           {{0, hole.min.y}, {hole.min.x, hole.max.y}},
+                           {{hole.max.x, hole.min.y}, {s.x, hole.max.y}}};
+  for (const UiRect& b : bands) {
+    Clip c;
+    c.on = true;
+    c.px = clip.on ? UiRect{glm::max(clip.px.min, b.min), glm::min(clip.px.max, b.max)} : b;
+    if (c.px.max.x <= c.px.min.x || c.px.max.y <= c.px.min.y) continue;
+    ApplyClip(batch, c);
+    draw();
+  }
+  ApplyClip(batch, clip);
+}
+
+// An image with its backdrop, leaving out its cut-out when it has one.
+void DrawPanelImage(Batch& batch, const Image& img, const UiRect& px, float pxPerUnit, float alpha, float scale,
+                    const Clip& clip) {
+  auto paint = [&] {
+    Vec4 dim = img.backdrop;
+    dim.a *= alpha;
+    if (dim.a > 0.001f) {
+      batch.Use(g_gpu.white, false);
+      batch.Rect({0, 0}, g_screenPx, {0, 0}, {1, 1}, dim);
+    }
+    DrawImage(batch, img, px, pxPerUnit, alpha);
+  };
+  const Node* hole = img.cutout.Get();
+  const RectLayout* hrt = hole ? hole->Get<RectLayout>() : nullptr;
+  if (!hrt || !hrt->laidOut) {
+    paint();
+    return;
+  }
+  AroundHole(batch, clip, {hrt->canvasRect.min * scale, hrt->canvasRect.max * scale}, paint);
+}
 
 void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
   if (!n.IsShownSelf()) return;
@@ -327,7 +362,10 @@ void DrawNode(Batch& batch, const Node& n, float scale, const Clip& clip) {
     batch.SetTurn(turn, px.min + px.Size() * rt->pivot);
     for (auto& c : n.Components()) {
       if (!c->enabled()) continue;
-      if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
+      if (auto* img = dynamic_cast<const Image*>(c.get())) {
+        if (img->backdrop.a > 0 || img->cutout) DrawPanelImage(batch, *img, px, pxPerUnit, rt->canvasAlpha, scale, clip);
+        else DrawImage(batch, *img, px, pxPerUnit, rt->canvasAlpha);
+      }
       else if (auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(batch, *txt, *rt, scale, rt->canvasAlpha);
     }
     batch.SetTurn(0, Vec2(0));
@@ -368,6 +406,7 @@ void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
   glBindVertexArray(g_gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g_gpu.vbo);
   Batch batch;
+  g_screenPx = {static_cast<float>(widthPx), static_cast<float>(heightPx)};
   for (Canvas* c : canvases) {
     c->Layout(Vec2(static_cast<float>(widthPx), static_cast<float>(heightPx)));
     const Node& root = c->node();

@@ -1,5 +1,7 @@
 #include "content/menu/progression/ProgressionPanels.h"
 
+#include <cmath>
+
 #include "content/art/SoldierArt.h"
 #include "content/menu/MenuUi.h"
 #include "content/menu/progression/ItemCatalogue.h"
@@ -7,7 +9,6 @@
 #include "menu/DailyReward.h"
 #include "menu/ItemManager.h"
 #include "menu/LangChange.h"
-#include "menu/MenuHooks.h"
 #include "menu/MenuManager.h"
 #include "menu/MessageWin.h"
 #include "menu/Prestige.h"
@@ -21,7 +22,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Player.h"
-#include "services/ServiceHooks.h"
 
 namespace ds::progression {
 namespace {
@@ -32,12 +32,46 @@ using ui::MakeRect;
 
 const Vec4 kCardText{0.12f, 0.12f, 0.14f, 1};
 const Vec4 kDark{0.1f, 0.1f, 0.1f, 1};
+const Vec4 kPreviewStage{0.14f, 0.15f, 0.18f, 1};  // the shop's window reads as a lit stage in the dark panel
 
 // Turns a preview model slowly so its shape reads.
 class PreviewSpin : public Component {
  public:
   float degreesPerSecond = 30;
   void OnFrame() override { node().Rotate({0, degreesPerSecond * time().deltaTime, 0}); }
+};
+
+// Keeps the preview camera's field of view such that the shop's window shows `span` metres
+// across at the camera's distance, whatever the screen's shape: every model fits between the
+// arrows.
+class PreviewFraming : public Component {
+ public:
+  Weak<Node> window;
+  float span = 1.9f;
+  float distance = 3;
+  void OnShow() override { Frame(); }
+  void OnFrame() override { Frame(); }
+
+ private:
+  void Frame() {
+    Node* w = window.Get();
+    Camera* cam = node().Get<Camera>();
+    if (!w || !cam) return;
+    const Vec2 px = ui::ScreenSize(*w), screen = Camera::ScreenSize();
+    if (px.x <= 0 || screen.y <= 0) return;
+    cam->fieldOfView = glm::degrees(2.f * std::atan(span * 0.5f / distance * screen.y / px.x));
+  }
+};
+
+// Fills the shop's window while the preview is away (a notice or a window is open, the models
+// are switching boards), so it never shows as a hole.
+class PreviewCurtain : public Component {
+ public:
+  Weak<Node> models;
+  void OnFrame() override {
+    Node* m = models.Get();
+    if (Image* img = node().Get<Image>()) img->SetEnabled(!m || !m->IsShown());
+  }
 };
 
 // While the shop panel is open, the menu's opaque backdrop and the main menu behind it step aside
@@ -83,30 +117,27 @@ void BuildCards(Scene& s, MenuUi& b, Node& board, Node* messageWin) {
       Node& line = MakeRect(s, card, "Line " + std::to_string(k), At({0.5f, 1}, {0, -40.f - 44.f * k}, {220, 40}));
       Text& t = line.Add<Text>();
       t.fontSize = 22;
+      t.minFontSize = 15;
       t.alignment = TextAnchor::MiddleLeft;
       t.color = kCardText;
       t.wrap = false;
       *lines[k] = &t;
     }
     Node& mark = MakeRect(s, card, "Clear", MenuUi::Full());
-    b.Img(mark, art::kRound, {0.1f, 0.5f, 0.2f, 0.55f});
+    // The stamp over a finished card: its lines stay faintly readable under it.
+    b.Img(mark, art::kRound, {0.1f, 0.45f, 0.2f, 0.85f});
     Text& stamp = b.Txt(mark, "Text", MenuUi::Full(), "CLEAR", "완료", 48);
     stamp.color = {1, 1, 1, 1};
     mark.Hide();
     rb.clear = &mark;
     req.requestBoard.push_back(&card);
   }
-  // A finished rewarded video of the refresh offer pays four new requests.
-  Weak<Request> wr = &req;
-  Hooks().regenerateRequests = [wr] {
-    if (Request* r = wr.Get()) r->RequestGenerate();
-  };
-  b.Btn(board, "Button AD", At({1, 0}, {-24, 24}, {300, 88}, {1, 0}), &board, "Refresh", 0, "New requests (AD)",
+  b.Btn(board, "Button AD", At({1, 0}, {-24, 24}, {320, 88}, {1, 0}), &board, "Refresh", 0, "New requests (AD)",
         "새 의뢰 (광고)", content::kMenuGrey, 26);
 }
 
 // A model per item, in rows at the heights the shop aims the camera at.
-void BuildModels(Scene& s, ItemManager& shop, Node& models) {
+void BuildModels(Scene& s, ItemManager& shop, Node& models, Node& window) {
   const float heights[4] = {0.65f, -3.12f, -7.1f, -11.1f};
   const int counts[4] = {4, 6, 6, 3};
   std::vector<Weak<Node>>* lists[4] = {&shop.itemWps3D, &shop.itemSps3D, &shop.itemAcs3D, &shop.itemRob3D};
@@ -162,7 +193,8 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models) {
   Camera& c = cam.Add<Camera>();
   c.depth = 10;
   c.fieldOfView = 40;
-  c.clearColor = {0.07f, 0.08f, 0.1f, 1};
+  c.clearColor = kPreviewStage;
+  cam.Add<PreviewFraming>().window = &window;
   shop.itemCamera = &cam;
   Node& light = s.CreateNode("Item Light", &models);
   light.SetLocalEulerAngles({40, 30, 0});
@@ -179,8 +211,13 @@ void BuildModels(Scene& s, ItemManager& shop, Node& models) {
 }
 
 void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* menu, Node* item3D) {
-  // The models show through the middle of the panel.
-  if (Image* bg = shopPanel.Get<Image>()) bg->color.a = 0.35f;
+  // The panel is opaque but for its window onto the 3D preview, in the middle of the screen where
+  // the preview camera puts the item; around the panel the menu's own backdrop stays.
+  Node& window = MakeRect(s, shopPanel, "Preview", At({0.5f, 0.5f}, {0, 42}, {280, 260}));
+  if (Image* bg = shopPanel.Get<Image>()) {
+    bg->backdrop = {0.06f, 0.07f, 0.08f, 1};
+    bg->cutout = &window;
+  }
   ItemManager& shop = shopPanel.Add<ItemManager>();
   shopPanel.Add<PreviewBackdrop>();
   shop.itemData = ShopCatalogue();
@@ -188,7 +225,8 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   if (menu) shop.winDon = menu->donWin;
   Node* sp = &shopPanel;
 
-  shop.inforamationText = &b.Txt(shopPanel, "Title", At({0.5f, 1}, {0, -100}, {600, 44}), "", "", 30);
+  shop.inforamationText = &b.Txt(shopPanel, "Title", At({0.5f, 1}, {0, -100}, {560, 44}), "", "", 30);
+  shop.inforamationText->minFontSize = 20;
   Node& select = MakeRect(s, shopPanel, "Image Select", At({0, 0.5f}, {20, 202}, {250, 100}, {0, 0.5f}));
   b.Img(select, art::kRound, content::kMenuAccent);
   shop.buttonSelect = &select;
@@ -199,40 +237,49 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
     b.Btn(shopPanel, shop.boardButtonNames[static_cast<size_t>(i)], At({0, 0.5f}, {30, ys[i]}, {230, 84}, {0, 0.5f}), sp,
           "ResetView", i, en[i], ko[i], content::kMenuGrey);
 
-  // The information panels, one per board, and the help window.
+  // The information panels, one per board, and the help window. Lines 0 to 4 keep to one line
+  // (a long name shrinks); line 5, the description, may take two.
   for (int i = 0; i < 4; ++i) {
-    Node& w = b.Panel(shopPanel, "Board " + std::to_string(i), At({1, 0.5f}, {-20, 0}, {360, 360}, {1, 0.5f}));
+    Node& w = MakeRect(s, shopPanel, "Board " + std::to_string(i), At({1, 0.5f}, {-24, 0}, {360, 360}, {1, 0.5f}));
+    b.Img(w, art::kRound, {0.15f, 0.16f, 0.19f, 1}, true);
     auto& info = w.Add<ShopInformation>();
     for (int l = 0; l < 7; ++l) {
-      Node& line = MakeRect(s, w, "Line " + std::to_string(l), At({0.5f, 1}, {0, -30.f - 46.f * l}, {330, 44}));
+      const float top = -20.f - 44.f * static_cast<float>(l) - (l == 6 ? 46.f : 0.f);
+      const float height = l == 5 ? 90.f : 44.f;
+      Node& line = MakeRect(s, w, "Line " + std::to_string(l), At({0.5f, 1}, {0, top}, {330, height}, {0.5f, 1}));
       Text& t = line.Add<Text>();
       t.fontSize = l == 5 ? 20 : 22;
+      t.minFontSize = 14;
+      t.wrap = l >= 5;
       t.alignment = TextAnchor::UpperLeft;
       info.informationText.push_back(&t);
     }
     w.Hide();
     shop.shopWin.push_back(&w);
   }
-  shop.getItemIcon = &b.Txt(shopPanel, "Owned", At({0.5f, 0}, {-120, 150}, {200, 40}), "Owned", "보유 중", 26,
+  // Under the window: owned, the count of a consumable, in use.
+  shop.getItemIcon = &b.Txt(shopPanel, "Owned", At({0.5f, 0}, {-120, 158}, {170, 40}), "Owned", "보유 중", 26,
                             TextAnchor::MiddleCenter, content::kMenuAccent).node();
-  shop.useIcon = &b.Txt(shopPanel, "InUse", At({0.5f, 0}, {100, 150}, {200, 40}), "In use", "사용 중", 26,
+  shop.useIcon = &b.Txt(shopPanel, "InUse", At({0.5f, 0}, {120, 158}, {170, 40}), "In use", "사용 중", 26,
                         TextAnchor::MiddleCenter, {0.4f, 0.9f, 0.5f, 1}).node();
-  shop.getNumber = &b.Txt(shopPanel, "Count", At({0.5f, 0}, {0, 190}, {200, 40}), "", "", 30);
-  b.Btn(shopPanel, "Button Prev", At({0.5f, 0.5f}, {-130, 40}, {70, 110}), sp, "ShowItemArrow", 0, "<", "", content::kMenuGrey, 44);
-  b.Btn(shopPanel, "Button Next", At({0.5f, 0.5f}, {130, 40}, {70, 110}), sp, "ShowItemArrow", 1, ">", "", content::kMenuGrey, 44);
-  b.Btn(shopPanel, "Button Buy", At({1, 0}, {-300, 24}, {180, 88}, {1, 0}), sp, "BuyItem", 0, "Buy", "구매");
-  b.Btn(shopPanel, "Button Upgrade", At({1, 0}, {-110, 24}, {180, 88}, {1, 0}), sp, "Upgrade", 0, "Upgrade", "강화");
-  b.Btn(shopPanel, "Button Use", At({0.5f, 0}, {-20, 24}, {180, 88}), sp, "UseMountItem", 0, "Use", "장착",
+  shop.getNumber = &b.Txt(shopPanel, "Count", At({0.5f, 0}, {0, 158}, {60, 40}), "", "", 30);
+  shop.getNumber->minFontSize = 18;
+  b.Btn(shopPanel, "Button Prev", At({0.5f, 0.5f}, {-182, 42}, {64, 110}), sp, "ShowItemArrow", 0, "<", "", content::kMenuGrey, 44);
+  b.Btn(shopPanel, "Button Next", At({0.5f, 0.5f}, {182, 42}, {64, 110}), sp, "ShowItemArrow", 1, ">", "", content::kMenuGrey, 44);
+  b.Btn(shopPanel, "Button Buy", At({1, 0}, {-214, 24}, {180, 88}, {1, 0}), sp, "BuyItem", 0, "Buy", "구매");
+  b.Btn(shopPanel, "Button Upgrade", At({1, 0}, {-24, 24}, {180, 88}, {1, 0}), sp, "Upgrade", 0, "Upgrade", "강화");
+  b.Btn(shopPanel, "Button Use", At({0.5f, 0}, {0, 40}, {200, 88}, {0.5f, 0}), sp, "UseMountItem", 0, "Use", "장착",
         content::kMenuGrey);
-  b.Btn(shopPanel, "Button Help", At({0.5f, 1}, {-200, -16}, {70, 70}, {0.5f, 1}), sp, "HelpWin", 0, "?", "", content::kMenuGrey, 40);
+  b.Btn(shopPanel, "Button Help", At({0.5f, 1}, {-250, -18}, {64, 64}, {0.5f, 1}), sp, "HelpWin", 0, "?", "", content::kMenuGrey, 40);
 
-  Node& help = b.Panel(shopPanel, "Image Win Help", At({0.5f, 0.5f}, {0, 0}, {900, 480}), {0.08f, 0.09f, 0.11f, 0.97f});
-  b.Txt(help, "Text", At({0.5f, 1}, {0, -170}, {820, 280}),
+  Node& help = b.Panel(shopPanel, "Image Win Help", At({0.5f, 0.5f}, {0, 0}, {940, 480}));
+  b.Txt(help, "Text", At({0.5f, 1}, {0, -40}, {860, 280}, {0.5f, 1}),
         "Pick a board on the left and browse with the arrows.\nBuy with coins, upgrade weapons up to level 99,\n"
         "and press Use to take an item into the next level.\nThe double bag doubles every consumable you buy.",
         "왼쪽에서 보드를 고르고 화살표로 둘러보세요.\n코인으로 구매하고, 무기는 99레벨까지 강화하며,\n"
         "장착을 눌러 다음 레벨에 가져가세요.\n더블 가방은 구매하는 소모품을 두 배로 늘립니다.",
-        28);
+        28)
+      .minFontSize = 18;
   Node& toggle = MakeRect(s, help, "Toggle", At({0, 0}, {40, 40}, {70, 70}, {0, 0}));
   b.Img(toggle, art::kRoundSmall, content::kMenuGrey, true);
   Node& check = MakeRect(s, toggle, "Checkmark", At({0.5f, 0.5f}, {0, 0}, {44, 44}));
@@ -242,19 +289,22 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
   sw.onValueChanged = [ws](bool) {
     if (ItemManager* m = ws.Get()) m->HelpWin(1);
   };
-  b.Txt(help, "Label", At({0, 0}, {130, 40}, {400, 70}, {0, 0}), "Do not show again", "다시 보지 않기", 26,
-        TextAnchor::MiddleLeft);
+  b.Txt(help, "Label", At({0, 0}, {130, 40}, {420, 70}, {0, 0}), "Do not show again", "다시 보지 않기", 26,
+        TextAnchor::MiddleLeft)
+      .minFontSize = 18;
   b.Btn(help, "Button Close", At({1, 0}, {-24, 30}, {200, 80}, {1, 0}), sp, "HelpWin", 3, "OK", "확인");
   help.Hide();
   shop.shopWin.push_back(&help);
 
   // The shop's own buy window: its confirm passes 1, its cancel 0.
-  Node& buy = b.Panel(shopPanel, "BuyWin", At({0.5f, 0.5f}, {0, 0}, {700, 340}), {0.08f, 0.09f, 0.11f, 0.97f});
-  Text& info = b.Txt(buy, "Info", At({0.5f, 1}, {0, -70}, {640, 80}), "", "", 35);
-  Text& item = b.Txt(buy, "Item", At({0.5f, 0.5f}, {0, 0}, {640, 90}), "", "", 25, TextAnchor::MiddleCenter,
+  Node& buy = b.Panel(shopPanel, "BuyWin", At({0.5f, 0.5f}, {0, 0}, {720, 360}));
+  Text& info = b.Txt(buy, "Info", At({0.5f, 1}, {0, -24}, {660, 90}, {0.5f, 1}), "", "", 35);
+  info.minFontSize = 20;
+  Text& item = b.Txt(buy, "Item", At({0.5f, 0.5f}, {0, 10}, {660, 90}), "", "", 25, TextAnchor::MiddleCenter,
                      content::kMenuAccent);
-  b.Btn(buy, "Button OK", At({0.5f, 0}, {-150, 40}, {260, 88}), sp, "BuyItemOK", 1, "OK", "확인");
-  b.Btn(buy, "Button Cancel", At({0.5f, 0}, {150, 40}, {260, 88}), sp, "BuyItemOK", 0, "Cancel", "취소",
+  item.minFontSize = 16;
+  b.Btn(buy, "Button OK", At({0.5f, 0}, {-150, 30}, {260, 88}, {0.5f, 0}), sp, "BuyItemOK", 1, "OK", "확인");
+  b.Btn(buy, "Button Cancel", At({0.5f, 0}, {150, 30}, {260, 88}, {0.5f, 0}), sp, "BuyItemOK", 0, "Cancel", "취소",
         content::kMenuGrey);
   buy.Hide();
   shop.messageWin = &buy;
@@ -274,20 +324,23 @@ void BuildShop(Scene& s, MenuUi& b, Node& shopPanel, Node* notice, MenuManager* 
     Node& models = s.CreateNode("Models", item3D);
     models.Hide();
     shop.item3DParent = &models;
-    BuildModels(s, shop, models);
+    BuildModels(s, shop, models, window);
+    b.Img(window, "", kPreviewStage);
+    window.Add<PreviewCurtain>().models = &models;
     item3D->Add<ItemPreviewRelay>().shop = &shop;
   }
 }
 
 void BuildPrestige(Scene& s, MenuUi& b, Node& canvas, Node* messageWin, Node* notice) {
-  Node& panel = b.Panel(canvas, "7_Prestige", At({0.5f, 0.5f}, {0, -40}, {1100, 560}));
-  b.Txt(panel, "Header", At({0.5f, 1}, {0, -44}, {800, 60}), "Prestige", "프레스티지", 44, TextAnchor::MiddleCenter,
+  Node& panel = b.Panel(canvas, "7_Prestige", At({0.5f, 0.5f}, {0, -42}, {1180, 580}));
+  b.Txt(panel, "Header", At({0.5f, 1}, {0, -50}, {760, 64}), "Prestige", "프레스티지", 44, TextAnchor::MiddleCenter,
         content::kMenuAccent);
-  b.Txt(panel, "Text", At({0.5f, 1}, {0, -140}, {960, 100}),
+  b.Txt(panel, "Text", At({0.5f, 1}, {0, -140}, {1000, 100}),
         "Clear all four stages to prestige: the play data starts over,\nkills score more and the warehouses change. "
         "Purchases stay.",
         "네 개의 스테이지를 모두 클리어하면 프레스티지할 수 있습니다.\n플레이 데이터는 초기화되고 점수가 올라갑니다. 구매는 유지됩니다.",
-        26);
+        26)
+      .minFontSize = 18;
   Prestige& p = panel.Add<Prestige>();
   p.messageWin = messageWin;
   p.notice = notice;
@@ -308,7 +361,7 @@ void BuildPrestige(Scene& s, MenuUi& b, Node& canvas, Node* messageWin, Node* no
   b.Txt(arrow, "Text", MenuUi::Full(), "^", "", 40, TextAnchor::MiddleCenter, content::kMenuAccent);
   p.arrow = &arrow;
   Node* pn = &panel;
-  p.upgradeBTN = &b.Btn(panel, "Button Upgrade", At({0.5f, 0}, {0, 40}, {340, 96}), pn, "PrestigeMessageWin", 0,
+  p.upgradeBTN = &b.Btn(panel, "Button Upgrade", At({0.5f, 0}, {0, 40}, {340, 96}, {0.5f, 0}), pn, "PrestigeMessageWin", 0,
                         "Prestige", "프레스티지");
   b.Btn(panel, "Button Close", At({1, 1}, {-16, -16}, {88, 88}, {1, 1}), pn, "CloseWin", 0, "X", "", content::kMenuGrey, 40);
   panel.Hide();
@@ -323,7 +376,7 @@ void BuildPrestige(Scene& s, MenuUi& b, Node& canvas, Node* messageWin, Node* no
       if (Node* n = wp.Get()) n->Show();
       AudioManager::Sfx2D("Menu", "0");
     };
-    b.Txt(btn, "Text", At({0.5f, 0.5f}, {0, 0}, {150, 40}), "Prestige", "프레스티지", 24);
+    b.Txt(btn, "Text", At({0.5f, 0.5f}, {0, 0}, {140, 40}), "Prestige", "프레스티지", 24).minFontSize = 16;
   }
   if (messageWin)
     if (auto* mw = messageWin->Get<MessageWin>()) mw->prestige = &panel;
@@ -331,14 +384,8 @@ void BuildPrestige(Scene& s, MenuUi& b, Node& canvas, Node* messageWin, Node* no
 
 }  // namespace
 
-void InstallProgressionMenuHooks() {
-  MenuHooks::requestShareClear = [] { return Request::requestShareClear; };
-  MenuHooks::ensureRequestCards = [](Scene&) { Request::EnsureCards(Player::playerLvStatic); };
-}
-
 void FillProgressionPanels(Scene& scene) {
   RegisterProgressionArt();
-  InstallProgressionMenuHooks();
   Node* canvas = scene.FindByPath("Canvas");
   Node* langNode = scene.FindByPath("LangChange");
   u_LangChange* lang = langNode ? langNode->Get<u_LangChange>() : nullptr;
@@ -378,8 +425,16 @@ void FillProgressionPanels(Scene& scene) {
     for (int l = 0; l <= Prestige::kMaxLevel; ++l) badge.prestigeImages.push_back(PrestigeBadge(l));
     badge.buttonPath = kPrestigeButtonPath;
   }
-  // The windows that come above every panel stay above the prestige panel too.
-  for (const char* path : {"Canvas/GoldWin", "Canvas/CoinWin", "Canvas/MessageWin", "Canvas/QuitWin", "Canvas/Notice"})
+  // The back key closes these windows first, as their own close buttons do.
+  const std::pair<const char*, const char*> backPanels[] = {{"Canvas/5_Shop/BuyWin", "Button Cancel"},
+                                                           {"Canvas/5_Shop/Image Win Help", "Button Close"},
+                                                           {"Canvas/7_Prestige", "Button Close"}};
+  if (menu)
+    for (const auto& [path, close] : backPanels)
+      if (Node* panel = scene.FindByPath(path)) menu->backPanels.push_back({panel, panel->Find(close)});
+  // The top row stays above the panels, the windows above it, the fade over everything.
+  for (const char* path : {"Canvas/TopBar", "Canvas/GoldWin", "Canvas/CoinWin", "Canvas/MessageWin", "Canvas/QuitWin",
+                           "Canvas/Notice", "Canvas/FadePlan"})
     BringToFront(scene.FindByPath(path));
 }
 

@@ -13,9 +13,6 @@ namespace ds::progression {
 
 void FillProgressionPanels(Scene& scene);
 
-// The menu's seams that only need process-wide answers: the cleared-request count and the
-// first-start cards. Called by FillProgressionPanels.
-void InstallProgressionMenuHooks();
 
 // Where the prestige badge sits on the main menu.
 inline constexpr const char* kPrestigeButtonPath = "Canvas/1_Main/Button Prestige";

@@ -2,9 +2,10 @@
 // anchors, so a wider phone (19.5:9) spreads the corners apart and nothing overlaps; every control
 // is at least 80 units (80 px at 1280×720, 120 px on a 1080-line phone).
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameHudNodes.h"
 #include "content/ui/UiArt.h"
 #include "hud/GameUI.h"
-#include "hud/Notice.h"
+#include "feedback/Notice.h"
 #include "hud/PadFrame.h"
 #include "hud/PauseMessageFace.h"
 #include "persistence/StoredKeys.h"
@@ -22,7 +23,8 @@ using ui::At;
 using ui::MakeFill;
 using ui::MakeRect;
 
-constexpr Vec4 kPanel{0.08f, 0.09f, 0.11f, 0.82f};
+constexpr Vec4 kPanel{0.08f, 0.09f, 0.11f, 0.82f};   // the play chips over the warehouse
+constexpr Vec4 kDialog{0.1f, 0.11f, 0.13f, 1};       // windows and end-screen panels: opaque
 constexpr Vec4 kAccent{0.95f, 0.78f, 0.25f, 1};
 constexpr Vec4 kWhiteText{1, 1, 1, 1};
 
@@ -57,9 +59,11 @@ struct Builder {
     Img(n, art::kRound, color, true);
     n.Add<Button>().Bind(target, op, mode);
     if (!label.empty()) {
-      Text& t = Txt(n, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, label, 30);
+      Text& t = Txt(n, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -8}}, label, 30);
       t.color = {0.1f, 0.1f, 0.1f, 1};
       t.shadow = false;
+      t.minFontSize = 18;
+      t.wrap = false;
     }
     return n;
   }
@@ -80,6 +84,7 @@ void BuildGameHud(Scene& scene) {
   Builder b{scene};
   Node& canvas = ui::MakeCanvas(scene, "Canvas");
   GameUI& gui = canvas.Add<GameUI>();
+  GameHudNodes& hudNodes = scene.Ext<GameHudNodes>();
   gui.TempText = {
       "c:",                         // 0 coin code prefix
       b.L("Coin  + ", "코인  + "),  // 1 label before the coins earned
@@ -114,10 +119,11 @@ void BuildGameHud(Scene& scene) {
     p.Get<PadFrame>()->Place();
     Node& knob = MakeRect(scene, p, "Knob", At({0.5f, 0.5f}, {0, 0}, {120, 120}));
     b.Img(knob, art::kPadKnob);
+    hudNodes.knobs[right ? 1 : 0] = &knob;
     return p;
   };
-  gui.Joystic[0] = &pad("Move", false);
-  gui.Joystic[1] = &pad("Aim", true);
+  gui.Joystic[0] = hudNodes.pads[0] = &pad("Move", false);
+  gui.Joystic[1] = hudNodes.pads[1] = &pad("Aim", true);
 
   // Health, top-left; it shakes when hurt.
   Node& health = MakeRect(scene, canvas, "HealthBar", At({0, 1}, {24, -24}, {380, 64}, {0, 1}));
@@ -140,7 +146,9 @@ void BuildGameHud(Scene& scene) {
 
   // Score and clock, top-centre.
   // Survival shows only the clock, in the middle; other modes show the score with the clock beside it.
-  gui.scoreUI = &b.Txt(canvas, "Score", At({0.5f, 1}, {-100, -58}, {300, 56}), "Score : 0", 36);
+  gui.scoreUI = &b.Txt(canvas, "Score", At({0.5f, 1}, {-90, -58}, {280, 56}), "Score : 0", 36);
+  gui.scoreUI->minFontSize = 22;
+  gui.scoreUI->wrap = false;
   gui.survivalTimeText[0] = &b.Txt(canvas, "SurvivalTime", At({0.5f, 1}, {0, -58}, {170, 48}), "00:00:00", 32);
   // Only its horizontal place is used: the clock moves there outside survival.
   gui.survivalTimeText[2] = &b.Txt(canvas, "TimeSlot", At({0.5f, 1}, {140, -58}, {170, 48}), "", 32);
@@ -164,19 +172,27 @@ void BuildGameHud(Scene& scene) {
   Node& pause = b.IconButton(canvas, "Button Pause", At({1, 1}, {-24, -24}, {88, 88}, {1, 1}), art::kIconPause);
   pause.Get<Button>()->Bind(&canvas, "GamePause", 0);
 
-  // Grenade and medical kit, left of the aim pad; a press goes to the soldier's "Grenade" and
+  // Grenade and medical kit beside the aim pad (placed by PadSideButton); a press goes to the soldier's "Grenade" and
   // "Medical" (found when pressed: the soldier is built after the HUD).
   auto toSoldier = [&scene](const char* op) {
     return [&scene, op](int) {
       if (Node* p = scene.FindTagged("Player")) p->Send(op);
     };
   };
-  Node& grenade = b.IconButton(canvas, "GrenadeButton", At({1, 0}, {-400, 250}, {104, 104}), art::kIconGrenade);
+  Node& grenade = b.IconButton(canvas, "GrenadeButton", At({0, 0}, {0, 0}, {104, 104}), art::kIconGrenade);
+  grenade.Add<PadSideButton>().slot = 1;
+  grenade.Get<PadSideButton>()->Place();
   grenade.Get<Button>()->onClick = toSoldier("Grenade");
   b.Txt(grenade, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
-  Node& medical = b.IconButton(canvas, "MedicalButton", At({1, 0}, {-400, 110}, {104, 104}), art::kIconMedical);
+  // Hidden until the soldier's start-up finds grenades or kits in stock.
+  grenade.Hide();
+  hudNodes.grenadeButton = &grenade;
+  Node& medical = b.IconButton(canvas, "MedicalButton", At({0, 0}, {0, 0}, {104, 104}), art::kIconMedical);
+  medical.Add<PadSideButton>().Place();
   medical.Get<Button>()->onClick = toSoldier("Medical");
   b.Txt(medical, "Count", At({1, 0}, {0, 0}, {48, 36}, {1, 0}), "0", 28, TextAnchor::MiddleRight, kAccent);
+  medical.Hide();
+  hudNodes.medicalButton = &medical;
 
   // The wave banner slides down into a window under the top row, which clips it while it rests.
   Node& bannerWindow = MakeRect(scene, canvas, "BannerWindow", At({0.5f, 1}, {0, -100}, {700, 140}, {0.5f, 1}));
@@ -212,7 +228,7 @@ void BuildGameHud(Scene& scene) {
   gui.gameTitle = &b.Img(title, art::kTitleStageClear);
   gui.gameTitleSprite = {art::kTitleStageClear, art::kTitleGameOver, art::kTitleRequestClear, art::kTitleRequestFailed};
   Node& results = MakeRect(scene, over, "Results", At({0.5f, 0.5f}, {0, 0}, {620, 170}));
-  b.Img(results, art::kRound, kPanel);
+  b.Img(results, art::kRound, kDialog);
   gui.gameOverScoreUI = &b.Txt(results, "Score", At({0.5f, 1}, {0, -36}, {580, 52}), "", 38);
   gui.gameGetCoins = &b.Txt(results, "Coins", At({0.5f, 0.5f}, {0, -6}, {580, 44}), "", 32, TextAnchor::MiddleCenter, kAccent);
   gui.survivalTimeText[1] =
@@ -224,32 +240,38 @@ void BuildGameHud(Scene& scene) {
   over.Hide();
   gui.gameOverUI = &over;
 
-  // The hidden item box.
+  // The hidden item box: one window over the dimmed end screen. The shared message window shows
+  // its prompt at the window's top; the reward notice comes under the prompt.
   Node& box = MakeFill(scene, canvas, "ItemBox");
   b.Img(box, "", {0, 0, 0, 0.8f}, true);
-  Node& boxes = MakeRect(scene, box, "Boxes", At({0.5f, 0.5f}, {0, -30}, {560, 220}));
+  Node& boxPanel = MakeRect(scene, box, "Panel", At({0.5f, 0.5f}, {0, 0}, {820, 580}));
+  b.Img(boxPanel, art::kRound, kDialog);
+  Node& boxes = MakeRect(scene, box, "Boxes", At({0.5f, 0.5f}, {0, -10}, {560, 190}));
   for (int i = 1; i <= 2; ++i) {
-    Node& bx = MakeRect(scene, boxes, "Box " + std::to_string(i), At({0.5f, 0.5f}, {i == 1 ? -140.f : 140.f, 0}, {200, 200}));
+    Node& bx = MakeRect(scene, boxes, "Box " + std::to_string(i), At({0.5f, 0.5f}, {i == 1 ? -140.f : 140.f, 0}, {180, 180}));
     b.Img(bx, art::kIconBox, Vec4(1), true);
     bx.Add<Button>().Bind(&canvas, "ItemBox", i);
   }
-  Node& again = MakeRect(scene, box, "Again", At({0.5f, 0.5f}, {0, -40}, {420, 110}));
+  Node& again = MakeRect(scene, box, "Again", At({0.5f, 0.5f}, {0, -50}, {420, 110}));
   Node& video = b.ButtonNode(again, "Button Video", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, &canvas,
                              "StartRewardAd", 0, "");
   b.Img(MakeRect(scene, video, "Icon", At({0, 0.5f}, {20, 0}, {72, 72}, {0, 0.5f})), art::kIconVideo);
-  Text& vt = b.Txt(video, "Text", At({0, 0.5f}, {250, 0}, {300, 60}), b.L("Watch a video", "광고 보고 열기"), 30);
+  Text& vt = b.Txt(video, "Text", At({0, 0.5f}, {104, 0}, {296, 60}, {0, 0.5f}), b.L("Watch a video", "광고 보고 열기"), 30);
   vt.color = {0.1f, 0.1f, 0.1f, 1};
   vt.shadow = false;
+  vt.minFontSize = 18;
+  vt.wrap = false;
   again.Hide();
-  b.ButtonNode(box, "Button Close", At({0.5f, 0}, {0, 90}, {240, 88}), &canvas, "ItemBox", 4, b.L("Close", "닫기"),
+  b.ButtonNode(box, "Button Close", At({0.5f, 0.5f}, {0, -215}, {240, 88}), &canvas, "ItemBox", 4, b.L("Close", "닫기"),
                {0.85f, 0.85f, 0.85f, 1});
   box.Hide();
 
-  Node& notice = MakeRect(scene, canvas, "ItemNotice", At({0.5f, 0.5f}, {0, 230}, {640, 120}));
-  b.Img(notice, art::kRound, kPanel);
+  Node& notice = MakeRect(scene, canvas, "ItemNotice", At({0.5f, 0.5f}, {0, 70}, {660, 110}));
+  b.Img(notice, art::kRound, {0.16f, 0.17f, 0.2f, 1}, true);
   Notice& n = notice.Add<Notice>();
-  n.noticeText = &b.Txt(notice, "Text", At({0.5f, 0.5f}, {50, 0}, {500, 100}), "", 40);
-  Node& picFrame = MakeRect(scene, notice, "Image", At({0, 0.5f}, {20, 0}, {96, 96}, {0, 0.5f}));
+  n.noticeText = &b.Txt(notice, "Text", At({0.5f, 0.5f}, {50, 0}, {520, 96}), "", 40);
+  n.noticeText->minFontSize = 20;
+  Node& picFrame = MakeRect(scene, notice, "Image", At({0, 0.5f}, {20, 0}, {84, 84}, {0, 0.5f}));
   Node& pic = MakeRect(scene, picFrame, "Image_ItemGet", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   b.Img(pic, art::kIconBox).preserveAspect = true;
   n.itemImage = &picFrame;
@@ -266,21 +288,26 @@ void BuildGameHud(Scene& scene) {
   gui.itemBoxGetItem = {art::kIconNone, art::kIconCoin, art::kIconGold, art::kIconGrenade, art::kIconMagazine,
                         art::kIconMedical};
 
-  // The pause window and its message face.
+  // The pause window: a dimmed screen and one window with the message on top and its two buttons.
   Node& pauseUI = MakeFill(scene, canvas, "PauseUI");
   b.Img(pauseUI, "", {0, 0, 0, 0.6f}, true);
-  b.ButtonNode(pauseUI, "Button Resume", At({0.5f, 0.5f}, {-160, -120}, {280, 96}), &canvas, "GamePause", 2,
+  Node& pausePanel = MakeRect(scene, pauseUI, "Panel", At({0.5f, 0.5f}, {0, 105}, {820, 370}));
+  b.Img(pausePanel, art::kRound, kDialog);
+  b.ButtonNode(pauseUI, "Button Resume", At({0.5f, 0.5f}, {-160, 0}, {280, 96}), &canvas, "GamePause", 2,
                b.L("Resume", "계속하기"));
-  b.ButtonNode(pauseUI, "Button Quit", At({0.5f, 0.5f}, {160, -120}, {280, 96}), &canvas, "GamePause", 1,
+  b.ButtonNode(pauseUI, "Button Quit", At({0.5f, 0.5f}, {160, 0}, {280, 96}), &canvas, "GamePause", 1,
                b.L("Quit", "그만하기"), {0.85f, 0.85f, 0.85f, 1});
   pauseUI.Hide();
   gui.pauseUI = &pauseUI;
 
-  Node& msg = MakeRect(scene, canvas, "MessageWin", At({0.5f, 0.5f}, {0, 150}, {760, 190}));
-  b.Img(msg, art::kRound, kPanel);
+  // The message face shared by the pause window and the item box: a title line and a line under it.
+  Node& msg = MakeRect(scene, canvas, "MessageWin", At({0.5f, 0.5f}, {0, 195}, {760, 130}));
+  b.Img(msg, art::kRound, kDialog);
   PauseMessageFace& face = msg.Add<PauseMessageFace>();
-  face.textInfo = &b.Txt(msg, "Info", At({0.5f, 1}, {0, -52}, {720, 64}), "", 40, TextAnchor::MiddleCenter, kAccent);
-  face.textItemInfo = &b.Txt(msg, "Item", At({0.5f, 0}, {0, 50}, {720, 60}), "", 30);
+  face.textInfo = &b.Txt(msg, "Info", At({0.5f, 1}, {0, -10}, {720, 58}, {0.5f, 1}), "", 40, TextAnchor::MiddleCenter, kAccent);
+  face.textInfo->minFontSize = 22;
+  face.textItemInfo = &b.Txt(msg, "Item", At({0.5f, 0}, {0, 10}, {720, 50}, {0.5f, 0}), "", 30);
+  face.textItemInfo->minFontSize = 18;
   face.hosts = {&pauseUI, &box};
   msg.Hide();
   gui.pauseMessage = &face;

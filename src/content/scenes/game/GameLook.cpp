@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/SightFade.h"
+#include "feedback/Flicker.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -129,9 +131,19 @@ void FollowTarget::Follow() {
 
 float FollowTarget::ClearDistance(const Vec3& head, const Vec3& dir, float wanted) {
   float clear = wanted;
-  // Shots' mask: everything but the soldier and the things it throws, drops or keeps.
-  if (auto hit = Physics::Raycast(scene(), head, dir, wanted + wallMargin, layers::kShotMask, false))
-    clear = std::min(clear, hit->distance - wallMargin);
+  // Shots' mask: everything but the soldier and the things it throws, drops or keeps. Zombies do
+  // not pull the camera in (they come and go; SightFade fades those in the way): look past them.
+  float from = 0;
+  for (int i = 0; i < 8 && from < wanted + wallMargin; ++i) {
+    auto hit = Physics::Raycast(scene(), head + dir * from, dir, wanted + wallMargin - from, layers::kShotMask, false);
+    if (!hit) break;
+    if (hit->node && hit->node->tag == ignoreTag) {
+      from += hit->distance + 0.05f;
+      continue;
+    }
+    clear = std::min(clear, from + hit->distance - wallMargin);
+    break;
+  }
   // Where a map has no wall collider, its floor's edge still bounds the camera (in x and z).
   FindMapBounds();
   if (haveBounds_) {
@@ -274,6 +286,7 @@ void BuildGameLook(Scene& scene) {
   behind.offset = {0, 4, -5.2f};  // high enough to see over the boxes
   behind.lookOffset = {0, 1, 3.5f};
   behind.avoidWalls = true;
+  third.Add<SightFade>();
   third.Hide();
 
   // The overhead light: steep, from the upper left, so boxes throw short shadows to the lower
@@ -312,6 +325,13 @@ void BuildGameLook(Scene& scene) {
   sl.intensity = 7;
   sl.range = 14;
   sl.spotAngle = 62;
+  // A torch on its last batteries: steady most of the time, then a short stutter.
+  auto& stutter = spot.Add<Flicker>();
+  stutter.lightIntensity = sl.intensity;
+  stutter.flickerCurve.timeLength = 3.2f;
+  stutter.flickerCurve.randomStartTime = true;
+  stutter.flickerCurve.flickerCurve = Curve{{0, 1}, {0.6f, 1}, {0.62f, 0.45f}, {0.66f, 0.95f},
+                                            {0.68f, 0.3f, Curve::Interp::Hold}, {0.7f, 1}, {0.86f, 0.9f}, {1, 1}};
   auto& follow = spot.Add<FollowTarget>();
   follow.offset = {0, 7, -0.5f};
   follow.lookOffset = {0, 0, 0.6f};
@@ -329,7 +349,7 @@ void BuildGameLook(Scene& scene) {
   mr.castsShadow = false;
 
   // The ground around the warehouse, below the floor tiles, so the building stands on a lot
-  // rather than in a void.
+  // rather than in a void; drawn last, so the floor hides it before it is shaded.
   Node& lot = scene.CreateNode("Ground Outside");
   lot.localPosition = {0, -0.03f, 0};
   lot.localScale = {90, 1, 90};
@@ -338,6 +358,7 @@ void BuildGameLook(Scene& scene) {
   gm.texture = "ground_outside";
   gm.color = {0.55f, 0.55f, 0.55f, 1};
   gm.castsShadow = false;
+  gm.background = true;
 }
 
 }  // namespace ds

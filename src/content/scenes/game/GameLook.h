@@ -5,7 +5,7 @@
 //   "Camera_player"      the third-person camera behind the soldier, hidden unless view mode 1
 //   "Lights"             the lights the difficulty rules switch:
 //     "Lights/TopLight"    the overhead light (directional, casts the shadows); hidden in dark mode
-//     "Lights/PlayerSpot"  the spot over the soldier, hidden unless dark mode shows it
+//     "Lights/PlayerSpot"  the spot over the soldier, hidden unless dark mode shows it; it flickers
 //     "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
 //   "Quad Gradi"         the light shaft of the soldier's arrival
 // The scene's RenderSettings (scene.Ext<RenderSettings>()) hold ambient, reflections, baked
@@ -68,6 +68,7 @@ class FollowTarget : public Component {
   float minDistance = 0.8f;  // never closer to the head than this
   float pullInRate = 18;     // per second; fast, so a wall never shows its outside for long
   float easeOutRate = 3;     // per second; slow, so passing a pillar does not make it jump
+  std::string ignoreTag = "enemy";  // bodies the ray looks past
   void OnFrame() override;
   void Follow();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/scenes/Scenes.h"
+#include "content/scenes/game/GameHudNodes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -14,6 +15,8 @@
 #include "player/PlayerController.h"
 #include "player/PlayerTemplates.h"
 #include "player/PlyMount.h"
+#include "state/Lookup.h"
+#include "state/Seam.h"
 
 namespace ds {
 namespace {
@@ -73,25 +76,27 @@ void BuildGamePlayer(Scene& scene) {
   player->cameraPlayer = &ThirdPersonCamera(scene, *playerNode);
   LightShaft(scene);
 
-  // HUD controls built by the interface; each is skipped when it is not there.
-  player->grenadeUI = scene.FindByPath("Canvas/Button Grenade");
-  player->MedicalUI = scene.FindByPath("Canvas/Button Medical");
+  // The HUD's controls, handed over by the HUD's build step (built before this one).
+  const GameHudNodes& hudNodes = scene.Ext<GameHudNodes>();
+  auto handed = [](const Weak<Node>& n, const char* what) -> Node* {
+    if (!n) seams::RecordLookupFailure(std::string("the soldier's build step: the HUD built no ") + what);
+    return n.Get();
+  };
+  player->grenadeUI = handed(hudNodes.grenadeButton, "grenade button");
+  player->MedicalUI = handed(hudNodes.medicalButton, "medical kit button");
 
-  // The pads where the interface draws them: 280-unit squares centred 190 units in from the
-  // bottom corners of the 1280x720 reference, scaled so the reference fits the screen.
+  // The pads take touches on the squares the HUD draws them on: one rule for both.
   Node& hud = FindOrCreate(scene, "Canvas", "HUD");
   hud.Add<InputTouch>();
   auto& pads = hud.Add<JoystickCtrl>();
   pads.layout = [](JoystickCtrl& j, Vec2 screen) {
-    const float s = std::min(screen.x / 1280.f, screen.y / 720.f);
-    const Vec2 half(140 * s), moveCentre(190 * s, 190 * s), aimCentre(screen.x - 190 * s, 190 * s);
-    j._joypads[0] = {moveCentre - half, moveCentre + half};
-    j._joypads[1] = {aimCentre - half, aimCentre + half};
+    j._joypads[0] = PadSquare(screen, 0);
+    j._joypads[1] = PadSquare(screen, 1);
   };
-  const char* padPaths[2] = {"Canvas/Joystick/MovePad", "Canvas/Joystick/AimPad"};
+  const char* padNames[2] = {"move pad", "aim pad"};
   for (int i = 0; i < 2; ++i) {
-    pads._padNodes[i] = scene.FindByPath(padPaths[i]);
-    pads._stick[i] = pads._padNodes[i] ? pads._padNodes[i]->FindChild("Knob") : nullptr;
+    pads._padNodes[i] = handed(hudNodes.pads[i], padNames[i]);
+    pads._stick[i] = handed(hudNodes.knobs[i], "pad knob");
   }
   pads._playerMove = playerNode;
 
@@ -104,9 +109,9 @@ void BuildGamePlayer(Scene& scene) {
   mount.playerHead[1] = body ? body->FindChild("HeadUnder") : nullptr;
   for (int i = 0; i < 6; ++i) mount.mountItemAcry.push_back(reg.Get(tpl::Accessory(i)));
   mount.mountItemRobo = {reg.Get(tpl::kPetGround), reg.Get(tpl::kPetFlying)};
-  mount.roboEnergy = scene.FindByPath("Canvas/RoboEnergy");
-  mount.RoboEngTxt = scene.FindByPath("Canvas/RoboEnergy/Text");
-  mount.magazinX2 = scene.FindByPath("Canvas/MagazineX2");
+  mount.roboEnergy = RequirePath(scene, "Canvas/RoboEnergy", "ItemMount");
+  mount.RoboEngTxt = RequirePath(scene, "Canvas/RoboEnergy/Text", "ItemMount");
+  mount.magazinX2 = RequirePath(scene, "Canvas/MagazineX2", "ItemMount");
 }
 
 }  // namespace ds

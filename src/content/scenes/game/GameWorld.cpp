@@ -4,6 +4,7 @@
 // subscribed before it starts wave 1.
 #include <string>
 
+#include "content/art/WarehouseArt.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/game/GameLook.h"
 #include "content/scenes/game/GameWorld.h"
@@ -12,6 +13,7 @@
 #include "level/Spawner.h"
 #include "map/MapGenerator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
@@ -22,16 +24,21 @@
 namespace ds {
 namespace {
 
-// Floor tiles: a quad lying flat once the generator turns it (−90, a, 0); the quad is scaled up
-// so that the generator's tile scale (≈ 0.0494) gives one tile.
+// The gap left around each obstacle, as a fraction of a tile. The generator scales a floor tile by
+// (0.04941 − this) × tileSize, so it must stay well below 0.04941 for the tiles to show at all.
+constexpr float kOutlinePercent = 0.004f;
+
+// Floor tiles: a quad lying flat once the generator turns it (−90, a, 0), scaled up so that the
+// generator's tile scale gives exactly one tile: neighbours meet, no gaps, nothing mirrored.
 Template TileTemplate(int index) {
   return Template("Tile" + std::to_string(index), [index](Node& root) {
     Node& face = root.scene().CreateNode("Face", &root);
-    face.localScale = Vec3(1.f / 0.04941f);
+    face.localScale = Vec3(1.f / (0.04941f - kOutlinePercent));
     auto& look = face.Add<MeshRenderer>();
     look.mesh = "quad";
     look.castsShadow = false;
-    look.texture = index % 2 == 0 ? "tile_floor" : "tile_floor_dark";
+    // Each tile its own texture: the four stages' ranges (clean, lane-painted, boards, grimy).
+    look.texture = FloorTileTexture(index);
     // Each stage's range of tiles has its own shade.
     const float shade = index < 3 ? 0.95f : index < 8 ? 0.8f : index < 12 ? 0.7f : 0.6f;
     look.tint = Vec4(shade, shade, shade * (index < 8 ? 1.f : 0.95f), 1);
@@ -84,7 +91,8 @@ MapGenerator& BuildWorldMap(Scene& scene) {
   for (int i = 0; i < 16; ++i) gen.tileObjects.push_back(TileTemplate(i));
   for (int k = 0; k < 6; ++k) gen.obstacleTemplates.push_back(ObstacleTemplate(k));
   gen.textures = {"box_0", "box_1", "box_2", "box_3"};
-  gen.wallTestures = {"wall_0", "wall_1", "wall_0", "wall_1"};
+  gen.wallTestures = {"wall_0", "wall_1", "wall_2", "wall_3"};
+  gen.outlinePercent = kOutlinePercent;
   gen.navmeshMaskTemplate = Template("Navmesh Mask", [](Node& root) { root.Add<BoxCollider>(); });
   gen.containerWall = Template("Container Wall", [](Node& root) {
     root.tag = "Obstacle";
@@ -103,16 +111,6 @@ MapGenerator& BuildWorldMap(Scene& scene) {
   m.maxObstacleHeight = 3;
   return gen;
 }
-
-namespace {
-
-// Removes its node once the rise sound has played.
-class RiseSound : public Component {
- public:
-  void OnStart() override { scene().Remove(&node(), 2.f); }
-};
-
-}  // namespace
 
 Spawner& BuildWorldSpawner(Scene& scene) {
   TemplateRegistry& templates = scene.engine().templates();
@@ -141,7 +139,9 @@ Spawner& BuildWorldSpawner(Scene& scene) {
     look.emission = {0.6f, 0.05f, 0.05f, 1};
     look.castsShadow = false;
   });
-  sp.zombieRiseSounds = Template("Zombie Rise Sound", [](Node& root) { root.Add<RiseSound>(); });
+  // The groan as a zombie rises: the real template (a placed source and its four clips).
+  sp.zombieRiseSounds = templates.Get("ZombieRiseSound");
+  if (!sp.zombieRiseSounds) Log::Error("spawner: no \"ZombieRiseSound\" template; zombies rise in silence");
   // The look's lights (under "Lights"): the flicker set, the player's spot and the top light.
   const GameLights lights = FindGameLights(scene);
   for (Light* l : lights.lamps) sp.lights.emplace_back(l);

@@ -2,7 +2,7 @@
 
 #include "content/scenes/game/GameLook.h"
 #include "feedback/AudioManager.h"
-#include "level/LevelHooks.h"
+#include "state/LevelHooks.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
 #include "platform/core/Engine.h"

@@ -1,0 +1,108 @@
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vEmission;
+uniform sampler2D uTex;
+out vec4 fragColor;
+#if !UNLIT
+uniform vec3 uCamPos;
+uniform vec3 uAmbSky;     // linear, × the ambient intensity
+uniform vec3 uAmbGround;  // linear, × the ambient intensity
+uniform vec3 uBaked;      // linear
+uniform vec3 uSheen;      // linear sky × 0.12 × reflection intensity
+uniform float uSpecular;  // 0.18 × reflection intensity
+uniform vec4 uFog;        // start, 1 / (end − start), on (0 or 1), exposure
+uniform vec3 uFogColor;   // linear
+#if SUN
+uniform vec3 uDirToLight;
+uniform vec3 uDirColor;
+#endif
+#if SHADOW_TAPS > 0
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;  // the taps' spacing in map units
+
+float shadowAt(vec3 world, vec3 n, float ndl) {
+  vec3 p = (uShadowMatrix * vec4(world + n * 0.04, 1.0)).xyz;  // orthographic: w is 1
+  float z = p.z - mix(0.0025, 0.0006, ndl);
+#if SHADOW_TAPS == 1
+  float s = texture(uShadowMap, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4
+  float t = uShadowTexel;
+  float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z)));
+#else
+  float s = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, z));
+  s /= 9.0;
+#endif
+  bool inside = p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
+  return inside ? s : 1.0;
+}
+#endif
+#if LIGHT_SLOTS > 0
+uniform int uLightCount;
+uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range
+uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, cosine where the cone's soft edge ends
+uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half cone (−2 for a point)
+#endif
+#endif
+
+// x^24 by squaring: cheaper than pow's log and exp.
+float shine(float x) {
+  float x2 = x * x;
+  float x4 = x2 * x2;
+  float x8 = x4 * x4;
+  return x8 * x8 * x8;
+}
+
+void main() {
+  vec4 base = vColor * texture(uTex, vUV);
+#if UNLIT
+  fragColor = vec4(base.rgb + vEmission.rgb, base.a);
+#else
+  vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+  vec3 n = normalize(vNormal);
+  n = gl_FrontFacing ? n : -n;
+  vec3 toCam = uCamPos - vWorld;
+  float dc = length(toCam);
+  vec3 v = toCam / max(dc, 1e-6);
+  vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uBaked;
+  vec3 specular = vec3(0.0);
+#if SUN
+  float ndl = max(dot(n, uDirToLight), 0.0);
+#if SHADOW_TAPS > 0
+  float k = ndl * shadowAt(vWorld, n, ndl);
+#else
+  float k = ndl;
+#endif
+  light += uDirColor * k;
+  specular += uDirColor * (shine(max(dot(n, normalize(uDirToLight + v)), 0.0)) * k);
+#endif
+#if LIGHT_SLOTS > 0
+  for (int i = 0; i < LIGHT_SLOTS; ++i) {
+    if (i >= uLightCount) break;
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float x = dist * uLightPos[i].w;
+    float x2 = x * x;
+    float window = clamp(1.0 - x2 * x2, 0.0, 1.0);
+    float att = window * window / (1.0 + 0.25 * dist * dist);
+    att *= smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+    float a = max(dot(n, l), 0.0) * att;
+    light += uLightColor[i].rgb * a;
+    specular += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);
+  }
+#endif
+  float f1 = 1.0 - max(dot(n, v), 0.0);
+  float f2 = f1 * f1;
+  vec3 c = albedo * light + specular * uSpecular + uSheen * (f2 * f2) + vEmission.rgb;
+  c *= uFog.w;
+  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  c = mix(c, uFogColor, clamp((dc - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);
+  fragColor = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+#endif
+}

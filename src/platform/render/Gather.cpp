@@ -1,0 +1,93 @@
+// The frame's draw list and lights, read from the scene.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderPasses.h"
+
+namespace ds::render {
+namespace {
+
+void GatherNode(Node& node, const Mat4& parentWorld, GpuCache& cache, std::vector<Item>& items) {
+  if (!node.IsShownSelf()) return;
+  const Mat4 world = parentWorld * node.LocalMatrix();
+  for (auto& c : node.Components()) {
+    auto* mr = dynamic_cast<MeshRenderer*>(c.get());
+    if (!mr || !mr->enabled()) continue;
+    const MeshData* mesh = FindMesh(mr->mesh);
+    if (!mesh) {
+      cache.WarnOnce("no mesh named '" + mr->mesh + "' (on '" + node.name + "')");
+      continue;
+    }
+    const TextureData* tex = nullptr;
+    if (!mr->texture.empty()) {
+      tex = FindTexture(mr->texture);
+      if (!tex) cache.WarnOnce("no texture named '" + mr->texture + "' (on '" + node.name + "')");
+    }
+    Item it;
+    it.mesh = mesh;
+    it.texture = tex;
+    it.textureName = &mr->texture;
+    it.blend = mr->additive ? Blend::Additive : (mr->transparent ? Blend::Alpha : Blend::Opaque);
+    it.castsShadow = mr->castsShadow && it.blend == Blend::Opaque;
+    it.unlit = mr->unlit;
+    it.background = mr->background;
+    it.inst.model = world;
+    it.inst.color = mr->color * mr->tint;
+    // Unlit meshes add their emission as it is; lit ones add it in linear light.
+    const Vec3 e = Vec3(mr->emission) * (mr->emission.a > 0 ? mr->emission.a : 1.f);
+    it.inst.emission = Vec4(mr->unlit ? e : ToLinear(e), 0);
+    it.inst.params = Vec4(tex ? tex->options.worldTile : 0.f, 0, 0, 0);
+    const Vec3 lc = (mesh->boundsMin + mesh->boundsMax) * 0.5f, le = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
+    it.centre = Vec3(world * Vec4(lc, 1));
+    const glm::mat3 m3(world);
+    it.extent = glm::abs(m3[0]) * le.x + glm::abs(m3[1]) * le.y + glm::abs(m3[2]) * le.z;
+    it.mirrored = glm::determinant(m3) < 0;
+    items.push_back(it);
+  }
+  for (size_t i = 0; i < node.ChildCount(); ++i) GatherNode(*node.Child(i), world, cache, items);
+}
+
+}  // namespace
+
+void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
+  for (auto& root : scene.Roots()) GatherNode(*root, Mat4(1), cache, items);
+}
+
+const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>& picks) {
+  const Light* sun = nullptr;
+  for (Light* l : scene.FindAll<Light>()) {
+    if (!l->enabled() || l->intensity <= 0) continue;
+    if (l->type == Light::Type::Directional) {
+      if (!sun || l->intensity > sun->intensity) sun = l;
+      continue;
+    }
+    const Vec3 p = l->node().Position();
+    if (l->range <= 0 || !BoxVisible(view.frustum, p, Vec3(l->range))) continue;
+    const Vec3 c = l->color * l->intensity;
+    const float d = glm::length(p - view.focus);
+    PickedLight pick;
+    pick.pos = p;
+    pick.range = l->range;
+    pick.score = std::max({c.r, c.g, c.b}) / (1 + d * d * 0.01f);
+    pick.pos4 = Vec4(p, 1.f / l->range);
+    if (l->type == Light::Type::Spot) {
+      // Soft edge over the outer fifth of the cone.
+      const float outer = std::cos(glm::radians(l->spotAngle * 0.5f));
+      pick.color4 = Vec4(c, outer + (1 - outer) * 0.2f);
+      pick.dir4 = Vec4(glm::normalize(l->node().Forward()), outer);
+    } else {
+      pick.color4 = Vec4(c, -1.4f);
+      pick.dir4 = Vec4(0, 0, 1, -2.f);  // every direction is inside
+    }
+    picks.push_back(pick);
+  }
+  std::stable_sort(picks.begin(), picks.end(), [](const PickedLight& a, const PickedLight& b) { return a.score > b.score; });
+  if (picks.size() > kMaxLights) picks.resize(kMaxLights);
+  return sun;
+}
+
+}  // namespace ds::render

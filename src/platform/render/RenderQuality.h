@@ -1,0 +1,29 @@
+#pragma once
+// The picture's quality, process-wide: how soft the sun's shadows are, how big its shadow map
+// is, and how many point and spot lights may light one mesh. Plain data, so headless code (the
+// options panel, the command line) sets it the same; the renderer reads it every frame.
+//   low     one shadow tap, a 1024² map, one light per mesh: the cheapest frame
+//   medium  2 × 2 taps, a 2048² map, four lights: the picture as it was designed
+//   high    3 × 3 taps, a 2048² map, eight lights
+#include <optional>
+#include <string>
+
+namespace ds {
+
+enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
+
+struct QualityParams {
+  int shadowTaps;      // 1, 4 or 9 filtered lookups per fragment
+  int shadowMapSize;   // texels on a side
+  int lightsPerMesh;   // point and spot lights, the strongest first
+};
+
+QualityParams ParamsOf(RenderQuality q);
+void SetRenderQuality(RenderQuality q);
+RenderQuality GetRenderQuality();
+
+const char* QualityName(RenderQuality q);  // "low", "medium", "high"
+std::optional<RenderQuality> ParseQuality(const std::string& name);
+RenderQuality QualityFromIndex(int index);  // out-of-range values read as medium
+
+}  // namespace ds

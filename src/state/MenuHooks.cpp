@@ -1,0 +1,7 @@
+#include "state/MenuHooks.h"
+
+namespace ds {
+
+Seam<void(Scene&)> MenuHooks::startRewardAd{"menu.startRewardAd"};
+
+}  // namespace ds
