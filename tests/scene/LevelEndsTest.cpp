@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "level/Spawner.h"
 #include "support/BotPlay.h"
 

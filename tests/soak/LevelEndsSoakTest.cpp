@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "level/LevelFiles.h"
+#include "persistence/LevelFiles.h"
 #include "support/BotPlay.h"
 
 namespace ds {
