@@ -18,7 +18,6 @@
 #include "platform/core/Core.h"
 #include "platform/device/Paths.h"
 #include "platform/store/PrefStore.h"
-#include "player/Controls.h"  // DEBUG-TRACE
 
 namespace ds::test {
 
@@ -67,14 +66,6 @@ inline LevelReport PlayLevel(const BotPlay& play) {
           if (Node* p = s->FindTagged("Player"))
             if (auto* life = p->Get<LivingEntity>()) life->health = 1e6f;
       report = CurrentLevelReport(engine);
-      if (std::getenv("DS_BOTPLAY_TRACE") && static_cast<int>(t) % 5 == 0)  // DEBUG-TRACE
-        if (Scene* s = engine.ActiveScene())  // DEBUG-TRACE
-          if (Node* p = s->FindTagged("Player")) {  // DEBUG-TRACE
-            std::printf("t=%.0f me=(%.2f,%.2f) in=%d ts=%.1f:", t, p->Position().x, p->Position().z, InputTouch::inputState, engine.time().timeScale);  // DEBUG-TRACE
-            for (Node* z : s->FindAllTagged("enemy"))  // DEBUG-TRACE
-              std::printf(" (%.2f,%.2f hp %.0f)", z->Position().x, z->Position().z, z->Get<LivingEntity>()->health);  // DEBUG-TRACE
-            std::printf("\n");  // DEBUG-TRACE
-          }  // DEBUG-TRACE
       if (report.result != "running") break;
       if (play.watch && !play.watch(engine)) break;
     }
