@@ -196,7 +196,7 @@ Routine EnemyBoss::UseWeapon() {
         co_await Seconds(1.6);
         if (DropItem* d = changeMaterial.Get()) d->ChangeMat();
         Weak<Node> heal = scene().Spawn(healEffect, node().Position() + Vec3(0, -1, 0), Quat(1, 0, 0, 0));
-        health += healAmount;
+        health += 100;
         co_await Seconds(1);
         SetAgent(true);
         weaponActive = false;

@@ -30,7 +30,6 @@ class EnemyBoss : public LivingEntity, public Spawnable {
   Template healEffect;  // the healing effect (the third weapon)
   Weak<DropItem> changeMaterial;
   int number = 0;  // 2 thrower, 3 healer, anything else: no skill
-  float healAmount = 100;  // health the healer's skill gives back each time
   float nextAttackTime = 0;
   Weak<NavAgent> pathfinder;
   Weak<LivingEntity> targetEntity;

@@ -262,17 +262,24 @@ void Spawner::CheckStuck() {
   for (Watched& w : watched_) {
     Node& n = *w.node;
     const Vec3 p = n.Position();
-    if (flat(p, me) < stuckNear || flat(p, w.mark) >= stuckMove) {
+    // Moving, striking, or standing in the open near him where he can shoot it: not stuck.
+    const float d = flat(p, me);
+    if (d < stuckNear || flat(p, w.mark) >= stuckMove || (d < stuckSeen && m->ClearLine(p, me))) {
       w.mark = p;
       w.since = now;
       continue;
     }
     if (now - w.since < stuckSeconds) continue;
-    Node* tile = m->GetNearestOpenTileAwayFrom(me, minSpawnDistance);
+    // Somewhere he can be seen from, so its way in is the straight one: behind a box from a
+    // soldier tucked into a pocket it would only wait there again.
+    // In a pocket the only such tile may be the one beside him.
+    Node* tile = m->GetNearestOpenTileInSight(me, stuckNear + 0.5f);
+    if (!tile) tile = m->GetNearestOpenTileInSight(me, 0.9f);
+    if (!tile) tile = m->GetNearestOpenTileAwayFrom(me, minSpawnDistance);
     if (!tile) continue;
     const Vec3 to = tile->Position() + Vec3(0, 1, 0);
-    Log::Info("spawner: ", n.name, " made no way for ", stuckSeconds, " s at (", p.x, ", ", p.z, "); moved to (", to.x,
-              ", ", to.z, ")");
+    Log::Info("spawner: ", n.name, " made no way for ", stuckSeconds, " s at (", p.x, ", ", p.z, ") with the soldier at (",
+              me.x, ", ", me.z, "); moved to (", to.x, ", ", to.z, ")");
     NavAgent* agent = n.Get<NavAgent>();
     if (!(agent && agent->enabled() && agent->Warp(to))) n.SetPosition(to);
     ++relocatedCount;

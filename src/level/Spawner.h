@@ -47,11 +47,14 @@ class Spawner : public Component {
   // Zombies rise no nearer than this to the soldier (camping spawns come to the nearest tile
   // that far away).
   float minSpawnDistance = 4;
-  // A zombie or boss out of striking reach of the soldier (farther than stuckNear) that has not
-  // moved stuckMove in stuckSeconds is stuck (off the mesh, wedged, waiting behind a box he hides
-  // behind): it is put back on the mesh on the tile nearest him that a spawn may use.
+  // A zombie or boss out of striking reach of the soldier (farther than stuckNear), not in the
+  // open within stuckSeen of him, that has not moved stuckMove in stuckSeconds is stuck (off the
+  // mesh, wedged, waiting behind a box he hides behind): it is put back on the mesh on the
+  // nearest tile in his sight a little farther away than that, else on the nearest tile a spawn
+  // may use.
   float stuckSeconds = 10;
   float stuckNear = 1.2f;
+  float stuckSeen = 6;
   float stuckMove = 1;
 
   Weak<LivingEntity> playerEntity;

@@ -294,6 +294,33 @@ Node* MapGenerator::GetNearestOpenTileAwayFrom(const Vec3& from, float minDistan
   return pick ? tileMap[pick->x][pick->y].Get() : nullptr;
 }
 
+bool MapGenerator::ClearLine(const Vec3& a, const Vec3& b) const {
+  if (layout.obstacle.empty()) return true;
+  const float length = FlatDistance(a, b);
+  const int steps = std::max(1, static_cast<int>(length / 0.1f));
+  for (int i = 0; i <= steps; ++i) {
+    const Vec3 p = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps));
+    const Coord c = GetCoordFromPosition(p);
+    if (layout.IsObstacle(c.x, c.y)) return false;
+  }
+  return true;
+}
+
+Node* MapGenerator::GetNearestOpenTileInSight(const Vec3& from, float minDistance) const {
+  if (tileMap.empty()) return nullptr;
+  const Coord* best = nullptr;
+  float bestD = 0;
+  for (const Coord& c : layout.allTileCoords) {
+    if (layout.IsObstacle(c.x, c.y)) continue;
+    const Vec3 at = CoordToPosition(c.x, c.y);
+    const float d = FlatDistance(at, from);
+    if (d < minDistance || (best && d >= bestD) || !ClearLine(at, from)) continue;
+    best = &c;
+    bestD = d;
+  }
+  return best ? tileMap[best->x][best->y].Get() : nullptr;
+}
+
 Node* MapGenerator::GetStartTile() const {
   if (tileMap.empty() || tileMap[0].empty()) return nullptr;
   const Coord c = StartTile(layout);

@@ -66,6 +66,11 @@ class MapGenerator : public Component {
   // The open tile nearest to `from` that lies at least `minDistance` (flat) from it; without one,
   // the farthest open tile.
   Node* GetNearestOpenTileAwayFrom(const Vec3& from, float minDistance) const;
+  // No box tile on the straight line between two points (sampled every 0.1 m).
+  bool ClearLine(const Vec3& a, const Vec3& b) const;
+  // The open tile nearest to `from`, at least `minDistance` (flat) away, with a clear line to it;
+  // null when there is none.
+  Node* GetNearestOpenTileInSight(const Vec3& from, float minDistance) const;
   // The soldier's start: the free tile nearest to the one under the world origin.
   Node* GetStartTile() const;
   int BoxTileTextureNumber();

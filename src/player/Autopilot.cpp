@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "player/Controls.h"
 #include "player/Gun.h"
@@ -75,12 +76,19 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
                          ? Vec3(me.x, held->projectileSpawn[0]->Position().y, me.z)
                          : me + Vec3(0, 1.2f, 0);
 
+  // A zombie closer than the muzzle stands behind where the shots start: they cannot hit it, so
+  // the bot aims at the next one (and steps back from that one).
+  const float muzzleReach = held && !held->projectileSpawn.empty() && held->projectileSpawn[0]
+                                ? glm::length(Flat(held->projectileSpawn[0]->Position() - me)) - 0.2f
+                                : 0.f;
+
   // Threats and the target.
   Vec2 away(0);
   Node* target = nullptr;
   float best = std::numeric_limits<float>::max();
   int crowd = 0, nearCount = 0;
   Vec2 hunt(0);  // toward the nearest zombie, for when none is in sight
+  Node* nearest = nullptr;
   float hiddenDist = std::numeric_limits<float>::max();
   for (Node* z : scene.FindAllTagged("enemy")) {
     if (z->IsRemoving()) continue;
@@ -90,20 +98,26 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     const bool seen = dist < std::max(settings.aimRange, settings.dangerRadius) && InSight(scene, chest, Vec3(z->Position().x, chest.y, z->Position().z));
     // One behind a box has to walk round it first: only the ones it can see, or that are at
     // arm's length, push it away, or a hidden zombie pins it in a dead end.
-    if (dist < settings.dangerRadius && (seen || dist < settings.closeRadius)) {
+    // Hidden ones stop pushing once nothing has been in sight for a while: one waiting behind the
+    // corner of the pocket it stands in would keep it there for good.
+    const bool closeHidden = dist < settings.closeRadius && time.time < lastSeen_ + settings.hiddenPatience;
+    if (dist < settings.dangerRadius && (seen || closeHidden)) {
       away += d / (dist * dist);
       ++nearCount;
     }
     if (dist < settings.grenadeRadius) ++crowd;
-    if (dist < settings.aimRange && dist < best && seen) {
+    if (dist < settings.aimRange && dist < best && seen && dist > muzzleReach) {
       best = dist;
       target = z;
     }
     if (dist < hiddenDist) {
       hiddenDist = dist;
       hunt = -d / dist;
+      nearest = z;
     }
   }
+
+  if (target) lastSeen_ = time.time;
 
   // Where to go: sixteen headings, each scored by the room ahead, the zombies near where it
   // leads, live grenades, a drop item or the middle of the warehouse when it is safe, and the
@@ -123,8 +137,20 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     }
   }
   if (pull == Vec2(0) && glm::length(Flat(me)) > 2) pull = -glm::normalize(Flat(me)) * 0.4f;
-  // Nobody in sight: go and find them rather than wait among the boxes for the spawns.
-  if (!target && hunt != Vec2(0)) pull += hunt * settings.huntPull;
+  // Nobody in sight: go and find them rather than wait among the boxes for the spawns, along the
+  // way round the boxes (straight at one behind a box only pushes into the box).
+  if (!target && nearest) {
+    const NavWorld& nav = scene.Ext<NavWorld>();
+    if (nav.HasMesh()) {
+      const std::vector<Vec3> path = nav.FindPath(me, nearest->Position());
+      for (size_t k = 1; k < path.size(); ++k)
+        if (const Vec2 d = Flat(path[k] - me); glm::length(d) > 0.3f) {
+          hunt = glm::normalize(d);
+          break;
+        }
+    }
+    pull += hunt * settings.huntPull;
+  }
   std::vector<Vec3> grenades;
   for (Grenade* g : scene.FindAll<Grenade>()) grenades.push_back(g->node().Position());
 
@@ -135,8 +161,8 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     campCheckAt_ = time.time + 1.5;
   }
 
-  // A heading that got the soldier nowhere (a pocket between boxes) is out for a while; several
-  // can be out at once, so it cannot swap between two blocked ones in a dead end.
+  // A heading that got the soldier nowhere (a pocket between boxes) is marked for a while; several
+  // can be marked at once, so it cannot swap between two blocked ones in a dead end.
   if (heading_ >= 0 && time.time >= stuckCheckAt_) {
     if (glm::length(Flat(me) - stuckFrom_) < 0.2f) {
       badUntil_[heading_] = time.time + 2.0;
@@ -168,7 +194,7 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
       }
       room += 1;
     }
-    if ((room == 0 && !inside) || time.time < badUntil_[i]) continue;
+    if (room == 0 && !inside) continue;
     const Vec2 ahead = Flat(me) + dir * 1.5f;
     float threat = 0;
     for (Node* z : scene.FindAllTagged("enemy")) {
@@ -184,6 +210,12 @@ void Autopilot::FrameStart(Scene& scene, Time& time) {
     scores[i] = room * 0.5f - threat * 2.5f + glm::dot(dir, pull) + glm::dot(dir, explore_) * 2.f +
                 glm::dot(dir, toMiddle) * 0.4f +
                 glm::dot(dir, glm::normalize(away + Vec2(1e-5f, 0))) * std::min(glm::length(away), 2.f);
+    // One that led nowhere lately only loses to the others: with every way out tried, standing
+    // still among zombies is the worst choice.
+    if (time.time < badUntil_[i]) scores[i] -= 6;
+    // Caught against a box, a way that is walled off at once is no way out, whatever waits on the
+    // open side: it would stand there with a zombie inside its own boots, too close to shoot.
+    if (room == 0) scores[i] -= 10;
     if (bestIndex < 0 || scores[i] > scores[bestIndex]) bestIndex = i;
   }
   // Keep a heading for a while unless it is walled off or clearly beaten: no dithering on the spot.

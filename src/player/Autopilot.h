@@ -18,6 +18,7 @@ struct AutopilotSettings {
   int grenadeCrowd = 3;       // zombies within grenadeRadius
   float grenadeRadius = 6;
   float closeRadius = 2.5f;   // hidden zombies nearer than this still push the bot away
+  float hiddenPatience = 3;   // seconds with nobody in sight after which they no longer do
   float huntPull = 0.8f;      // how hard it looks for zombies when none is in sight
 };
 
@@ -35,6 +36,7 @@ class Autopilot : public EngineSystem {
  private:
   bool driving_ = false;  // it set the sticks last frame
   double nextTap_ = 0;
+  double lastSeen_ = 0;  // when a zombie was last in sight
   double nextGrenade_ = 0;
   bool tapReleased_ = false;
   int heading_ = -1;  // one of sixteen

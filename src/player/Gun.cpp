@@ -83,8 +83,11 @@ void Gun::OnStart() {
 void Gun::LoadWpAp() {
   const int n = GunNumber();
   equipRocket = (n == 4);
-  const std::string s = PlayerHooks::Decode(Prefs().GetString(weaponLevelsKey, ""));
-  if (!s.empty()) {
+  std::string s = PlayerHooks::Decode(Prefs().GetString(weaponLevelsKey, ""));
+  // The shop stores its list (every gun at level 1) when its panel first opens; a new soldier
+  // who has not opened it yet carries the same guns, not ones that barely scratch a zombie.
+  if (s.empty()) s = "1,1,1,1";
+  {
     std::vector<std::string> parts;
     std::stringstream in(s);
     for (std::string p; std::getline(in, p, ',');) parts.push_back(p);

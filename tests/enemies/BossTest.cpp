@@ -112,7 +112,7 @@ TEST_F(Boss, TheHealerRisesAboveFullAndSwitchesThePickupLook) {
   ASSERT_TRUE(EverSkill(*b, 30));
   const float before = b->health;
   t.Seconds(1.65);
-  EXPECT_FLOAT_EQ(b->health, before + b->healAmount);
+  EXPECT_FLOAT_EQ(b->health, before + 100);
   EXPECT_EQ(CountRoots("BossHeal"), 1);
   EXPECT_EQ(b->changeMaterial->effectMat->image, "item_heal_fx");
   t.Frames(2);

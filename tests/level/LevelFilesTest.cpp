@@ -9,18 +9,15 @@
 namespace ds {
 namespace {
 
-TEST(LevelFiles, AllFiftySixAreValidAndHarden) {
+// How hard each level plays is measured with the bot (scripts/balance, docs/BALANCE.md): the
+// counts follow that table, not a rule of their own (the rush levels and the finales have fewer).
+TEST(LevelFiles, AllFiftySixAreValid) {
   test::TestEngine t;
-  int last = 0;
   for (int s = 1; s <= kStageCount; ++s)
     for (int l = 1; l <= kLevelsPerStage; ++l) {
       LevelFileResult r = ReadLevelFile(s, l);
       ASSERT_TRUE(r.file) << r.error;
-      const int weight = r.file->zombieCount + 3 * r.file->width * r.file->depth / 10;
-      if (l > 1) {
-        EXPECT_GE(weight, last) << LevelPath(s, l);  // no level is easier than the one before
-      }
-      last = weight;
+      EXPECT_GE(r.file->zombieCount, 4) << LevelPath(s, l) << ": a finale needs room for its four bosses";
     }
   ASSERT_TRUE(SelectStageLevel(2, 7));
   EXPECT_EQ(MenuState::stageSelect, 2);

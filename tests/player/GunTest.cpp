@@ -175,7 +175,7 @@ TEST(Gun, WeaponLevelsSetDamageAndSpreadOrStayWhenUnreadable) {
   const Case cases[] = {
       {"3,5,1,7", "1_X", 1.75f, 3},
       {"3,5,1,7", "4_X", 2.75f, 7},
-      {"", "1_X", 0, 1},          // nothing stored: the start values stay
+      {"", "1_X", 1.25f, 1},      // nothing stored yet: the shop's first list, every gun at level 1
       {"3,oops,1,7", "2_X", 0, 1},  // a part that is no number
       {"3,5", "3_X", 0, 1},       // too few parts
   };

@@ -30,7 +30,7 @@ TEST(ShopStart, FirstOpeningWritesTheDefaultsAndShowsTheFirstWeapon) {
   f.shop->HelpWin(3);
   EXPECT_TRUE(f.shop->item3DParent->IsShownSelf());
   EXPECT_EQ(f.infos[0]->informationText[0]->text, "Name : Carbine   - Lv 1");
-  EXPECT_EQ(f.infos[0]->informationText[1]->text, "Power : 1.25");
+  EXPECT_EQ(f.infos[0]->informationText[1]->text, "Power : 20.25");
   EXPECT_EQ(f.infos[0]->informationText[2]->text, "Speed : 35");
   EXPECT_EQ(f.infos[0]->informationText[3]->text, "Reload Time : 0.6");
   EXPECT_EQ(f.infos[0]->informationText[6]->text, "");
@@ -157,7 +157,7 @@ TEST(ShopUpgrading, PricesLevelsAndRefusals) {
   EXPECT_EQ(f.Stored(keys::kWeaponLevels), "2,1,1,1");
   EXPECT_EQ(f.Shown(), "Upgrade successful!");
   EXPECT_EQ(f.infos[0]->informationText[0]->text, "Name : Carbine   - Lv 2");
-  EXPECT_EQ(f.infos[0]->informationText[1]->text, "Power : 1.5");
+  EXPECT_EQ(f.infos[0]->informationText[1]->text, "Power : 20.5");
 
   // Not owned: nothing to upgrade.
   f.Select(0, 2);

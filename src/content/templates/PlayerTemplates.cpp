@@ -35,12 +35,13 @@ struct GunDef {
 };
 
 // Index = gun number − 1. Each has its own character: a quick carbine, a twin-barrelled burst gun,
-// a slow hard-hitting marksman rifle, and the rocket launcher.
+// a slow hard-hitting marksman rifle, and the rocket launcher. Damage is in proportion to the
+// zombies' health (the wave's base 90): a few carbine shots a zombie on the first levels.
 const GunDef kGuns[4] = {
-    {tpl::kGun1, Gun::FireMode::Auto, 110, 35, 3, 30, 0.6f, 1.0f, tpl::kProjectile},
-    {tpl::kGun2, Gun::FireMode::Burst, 90, 32, 3, 24, 0.8f, 1.2f, tpl::kProjectile},
-    {tpl::kGun3, Gun::FireMode::Single, 250, 55, 1, 10, 0.9f, 2.5f, tpl::kProjectile},
-    {tpl::kGun4, Gun::FireMode::Auto, 900, 18, 1, 4, 1.4f, 3.0f, tpl::kRocket},
+    {tpl::kGun1, Gun::FireMode::Auto, 110, 35, 3, 30, 0.6f, 20.f, tpl::kProjectile},
+    {tpl::kGun2, Gun::FireMode::Burst, 90, 32, 3, 24, 0.8f, 24.f, tpl::kProjectile},
+    {tpl::kGun3, Gun::FireMode::Single, 250, 55, 1, 10, 0.9f, 50.f, tpl::kProjectile},
+    {tpl::kGun4, Gun::FireMode::Auto, 900, 18, 1, 4, 1.4f, 60.f, tpl::kRocket},
 };
 
 void BuildGunTemplate(Node& n, const GunDef& def, int number, const TemplateRegistry& reg) {
@@ -150,7 +151,9 @@ void RegisterPlayerTemplates(Engine& engine) {
     n.Add<Rigidbody>().isKinematic = true;  // the controller moves it and keeps the world out
     art::SoldierParts parts = art::BuildSoldier(n);
     auto& p = n.Add<Player>();
-    p.startingHealth = 10;
+    // A strike grows by 4 with every player level: a level-1 soldier stands about two hundred, one
+    // of level 16 on the last stage about fourteen.
+    p.startingHealth = 1000;
     p.moveSpeed = 5;
     p.damageEffect = reg.Get(tpl::kPlayerHit);
     p.grenade = reg.Get(tpl::kGrenade);

@@ -264,7 +264,9 @@ void BuildZombie(Node& root, Engine& engine, bool boss) {
   anim.dropClip = names.drop;
   for (Node* h : fig.heads) e.heads.emplace_back(h);
   for (Node* b : fig.bodies) e.bodies.emplace_back(b);
-  e.startingHealth = boss ? 60.f : 3.f;
+  // The bosses' health is kept low: on the last level all four come at once, their strikes
+  // growing by four player levels each.
+  e.startingHealth = boss ? 150.f : 3.f;
   e.isThisBoss = boss;
   e.deathEffect = engine.templates().Get(kBlood);
   e.dropItem = engine.templates().Get(kDropItem);
@@ -288,8 +290,6 @@ void BuildBoss(Node& root, Engine& engine, int number) {
   b.animationClip = {"walk", "strike", "skill", "die"};
   b.effects = {engine.templates().Get(kHealthBar), engine.templates().Get(kBossArrival)};
   b.healEffect = engine.templates().Get(kHeal);
-  // Less than the weakest gun takes off it between two casts, so the healer can always be beaten.
-  b.healAmount = 30;
   if (number == 2) {
     b.weapons[0] = &BuildThrownWeapon(s, root);
     Node& ring = s.CreateNode("ShockRing", &root);

@@ -12,13 +12,13 @@ std::vector<Items> ShopCatalogue() {
   // name, power, speed, reload, bullets, defense, number, cost, English, Korean. The guns' numbers
   // match their templates: damage, muzzle speed, reload time and magazine.
   return {
-      {"Carbine", 1.0f, 35, 0.6f, 30, 0, 1, 0, "A quick automatic carbine. Every soldier starts with one.",
+      {"Carbine", 20.f, 35, 0.6f, 30, 0, 1, 0, "A quick automatic carbine. Every soldier starts with one.",
        "빠른 자동 카빈. 모든 병사가 처음부터 가지고 있습니다.", ItemPicture(0)},
-      {"Twin Gun", 1.2f, 32, 0.8f, 24, 0, 1, 3000, "Two barrels fire a burst of three.",
+      {"Twin Gun", 24.f, 32, 0.8f, 24, 0, 1, 3000, "Two barrels fire a burst of three.",
        "두 개의 총열로 3연발을 쏩니다.", ItemPicture(1)},
-      {"Marksman", 2.5f, 55, 0.9f, 10, 0, 1, 6500, "Slow, heavy shots that go through a crowd.",
+      {"Marksman", 50.f, 55, 0.9f, 10, 0, 1, 6500, "Slow, heavy shots that go through a crowd.",
        "느리지만 강력한 한 발. 좀비 무리를 꿰뚫습니다.", ItemPicture(2)},
-      {"Rocket Launcher", 3.0f, 18, 1.4f, 4, 0, 1, 15000, "Rockets that blast everything around the hit.",
+      {"Rocket Launcher", 60.f, 18, 1.4f, 4, 0, 1, 15000, "Rockets that blast everything around the hit.",
        "맞은 곳 주변을 모두 날려 버리는 로켓.", ItemPicture(3)},
 
       {"Grenade", 5, 0, 0, 0, 0, 1, 300, "One grenade to throw in a level.\nWith the double bag: two.",

@@ -119,7 +119,9 @@ Spawner& BuildWorldSpawner(Scene& scene) {
   Node& node = scene.CreateNode("Spawner");
   auto& sp = node.Add<Spawner>();
   Wave& w = sp.waves[0];
-  w.enemyHealth = 10;
+  // Large beside what the stage level and the player level add, so the levels of a stage climb
+  // evenly instead of doubling from first to last.
+  w.enemyHealth = 90;
   w.timeBetweenSpawns = 1.5f;
   w.inifinte = false;
   sp.enemies = {templates.Get("Zombie")};
