@@ -58,13 +58,16 @@ TEST_F(Level, JourneyIntroMenuStageOneClearedRetryAndMenuByMouse) {
   // is spent.
   ASSERT_TRUE(UntilEndScreen(180));
   const int collected = MenuState::addzhdls;
+  // The reward code pays its amount plus the coins picked up; a clear with no coins keeps the
+  // code the first clear left ("c:1" or nothing).
+  const int code = MenuState::tempCG.rfind("c:", 0) == 0 ? std::stoi(MenuState::tempCG.substr(2)) : 0;
   if (Shown("Canvas/ItemBox")) {
     ASSERT_TRUE(Press("Close", 20));
   }
   ASSERT_TRUE(Press("Menu"));
   ASSERT_TRUE(UntilScene("Menu"));
   Frames(15);
-  EXPECT_EQ(MenuManager::instance->Coins(), coins + (collected > 0 ? collected + 1 : 0));
+  EXPECT_EQ(MenuManager::instance->Coins(), coins + (code > 0 ? code + collected : 0));
   EXPECT_EQ(Prefs().GetInt(std::string(keys::kStageProgressPrefix) + "1"), 2);
   EXPECT_EQ(CountChance::countMin, 7);
   EXPECT_TRUE(Shown("Canvas/3_Main_Play"));  // back at the stage panel
