@@ -44,8 +44,8 @@ float shadowAt(vec3 world, vec3 n, float ndl) {
 #endif
 #if LIGHT_SLOTS > 0
 uniform int uLightCount;
-uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range
-uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, cosine where the cone's soft edge ends
+uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range²
+uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, 1 / the width of the cone's soft edge
 uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half cone (−2 for a point)
 #endif
 #endif
@@ -67,8 +67,10 @@ void main() {
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
   vec3 toCam = uCamPos - vWorld;
-  float dc = length(toCam);
-  vec3 v = toCam / max(dc, 1e-6);
+  float dc2 = max(dot(toCam, toCam), 1e-12);
+  float invDc = inversesqrt(dc2);
+  float dc = dc2 * invDc;
+  vec3 v = toCam * invDc;
   vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uBaked;
   vec3 specular = vec3(0.0);
 #if SUN
@@ -85,13 +87,13 @@ void main() {
   for (int i = 0; i < LIGHT_SLOTS; ++i) {
     if (i >= uLightCount) break;
     vec3 d = uLightPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 1e-4);
-    float x = dist * uLightPos[i].w;
-    float x2 = x * x;
+    float d2 = max(dot(d, d), 1e-8);
+    vec3 l = d * inversesqrt(d2);
+    float x2 = d2 * uLightPos[i].w;
     float window = clamp(1.0 - x2 * x2, 0.0, 1.0);
-    float att = window * window / (1.0 + 0.25 * dist * dist);
-    att *= smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+    float att = window * window / (1.0 + 0.25 * d2);
+    float t = clamp((dot(-l, uLightDir[i].xyz) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
+    att *= t * t * (3.0 - 2.0 * t);
     float a = max(dot(n, l), 0.0) * att;
     light += uLightColor[i].rgb * a;
     specular += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);

@@ -73,15 +73,17 @@ const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>
     pick.pos = p;
     pick.range = l->range;
     pick.score = std::max({c.r, c.g, c.b}) / (1 + d * d * 0.01f);
-    pick.pos4 = Vec4(p, 1.f / l->range);
+    pick.pos4 = Vec4(p, 1.f / (l->range * l->range));
     if (l->type == Light::Type::Spot) {
-      // Soft edge over the outer fifth of the cone.
+      // Soft edge over the outer fifth of the cone: the shader's smoothstep takes the edge's
+      // start and one over its width.
       const float outer = std::cos(glm::radians(l->spotAngle * 0.5f));
-      pick.color4 = Vec4(c, outer + (1 - outer) * 0.2f);
+      const float inner = outer + (1 - outer) * 0.2f;
+      pick.color4 = Vec4(c, 1.f / std::max(inner - outer, 1e-6f));
       pick.dir4 = Vec4(glm::normalize(l->node().Forward()), outer);
     } else {
-      pick.color4 = Vec4(c, -1.4f);
-      pick.dir4 = Vec4(0, 0, 1, -2.f);  // every direction is inside
+      pick.color4 = Vec4(c, 1.f);
+      pick.dir4 = Vec4(0, 0, 1, -2.f);  // every direction is inside: the edge is never reached
     }
     picks.push_back(pick);
   }
