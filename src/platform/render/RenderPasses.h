@@ -2,7 +2,7 @@
 // The renderer's insides, shared by its passes (not for game code): the per-frame draw list,
 // the GPU copies of meshes and textures, the instance stream, the mesh shader variants, and
 // one class or function per pass in the order a frame runs them:
-//   GatherScene    the shown MeshRenderers and the lights (Gather.cpp)
+//   GatherScene    the scene's DrawList and the lights (Gather.cpp)
 //   ShadowPass     the sun's shadow map (ShadowPass.cpp)
 //   MeshPasses     opaque runs front to back, then blended meshes far to near (MeshPasses.cpp)
 //   BillboardPass  camera-facing sprites (BillboardPass.cpp)
@@ -174,7 +174,7 @@ class MeshPrograms {
 
 // ---- the passes, in frame order ----
 
-// Appends the shown nodes' enabled MeshRenderers to `items`.
+// Appends the scene's DrawList (its shown, enabled MeshRenderers) to `items`, world bounds and all.
 void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items);
 // The strongest directional light, and up to eight point and spot lights that reach the view,
 // the strongest at the focus first.
