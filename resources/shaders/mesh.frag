@@ -3,6 +3,13 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vEmission;
+#if VERTEX_LIGHT
+in vec3 vLight;
+in vec3 vSunLight;
+in vec3 vSunSheen;
+in vec3 vSheen;
+in float vNdl;
+#endif
 uniform sampler2D uTex;
 out vec4 fragColor;
 #if !UNLIT
@@ -43,7 +50,7 @@ float shadowAt(vec3 world, vec3 n, float ndl) {
 }
 #endif
 #if LIGHT_SLOTS > 0
-uniform int uLightCount;
+uniform highp int uLightCount;
 uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range²
 uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, 1 / the width of the cone's soft edge
 uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half cone (−2 for a point)
@@ -64,6 +71,15 @@ void main() {
   fragColor = vec4(base.rgb + vEmission.rgb, base.a);
 #else
   vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+#if VERTEX_LIGHT
+  float dc = length(uCamPos - vWorld);
+#if SHADOW_TAPS > 0
+  float k = shadowAt(vWorld, vNormal, vNdl);
+#else
+  float k = 1.0;
+#endif
+  vec3 c = albedo * (vLight + vSunLight * k) + vSunSheen * k + vSheen + vEmission.rgb;
+#else
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
   vec3 toCam = uCamPos - vWorld;
@@ -102,6 +118,7 @@ void main() {
   float f1 = 1.0 - max(dot(n, v), 0.0);
   float f2 = f1 * f1;
   vec3 c = albedo * light + specular * uSpecular + uSheen * (f2 * f2) + vEmission.rgb;
+#endif
   c *= uFog.w;
   c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
   c = mix(c, uFogColor, clamp((dc - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);

@@ -109,12 +109,18 @@ class GpuCache {
   // Untextured meshes sample one white texel, so every variant reads its texture unconditionally.
   void BindTexture(const Item& it);
   void WarnOnce(const std::string& what);
+  // Whether mipmapped textures blend two levels (trilinear) or take the nearest one; applied
+  // to the textures already uploaded too.
+  void SetTrilinear(bool on);
 
  private:
   struct Texture {
     GLuint id = 0;
     std::uint64_t revision = 0;
+    bool mipmapped = false;  // linear filtering between texels, with mip levels
   };
+  GLint MipFilter() const { return trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
+  bool trilinear_ = true;
   std::unordered_map<const MeshData*, Mesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;
   std::set<std::string> warned_;
