@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/setup/Wiring.h"
 #include "content/art/WarehouseArt.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/game/GameLook.h"
@@ -135,6 +136,7 @@ void BM_Frame(benchmark::State& state) {
     return;
   }
   ResetProcessState();
+  ConnectGameParts(Options{});  // the HUD's health bars and the cameras, as the program has them
   SetRenderQuality(quality);  // after the reset, which puts it back to medium
   MemoryPrefStore store;
   Services::Set<PrefStore>(&store);

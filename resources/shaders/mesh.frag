@@ -3,6 +3,13 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vEmission;
+#if VERTEX_LIGHT
+in vec3 vLight;
+in vec3 vSunLight;
+in vec3 vSunSheen;
+in vec3 vSheen;
+in float vNdl;
+#endif
 uniform sampler2D uTex;
 out vec4 fragColor;
 #if !UNLIT
@@ -43,9 +50,9 @@ float shadowAt(vec3 world, vec3 n, float ndl) {
 }
 #endif
 #if LIGHT_SLOTS > 0
-uniform int uLightCount;
-uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range
-uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, cosine where the cone's soft edge ends
+uniform highp int uLightCount;
+uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range²
+uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, 1 / the width of the cone's soft edge
 uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half cone (−2 for a point)
 #endif
 #endif
@@ -64,11 +71,22 @@ void main() {
   fragColor = vec4(base.rgb + vEmission.rgb, base.a);
 #else
   vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+#if VERTEX_LIGHT
+  float dc = length(uCamPos - vWorld);
+#if SHADOW_TAPS > 0
+  float k = shadowAt(vWorld, vNormal, vNdl);
+#else
+  float k = 1.0;
+#endif
+  vec3 c = albedo * (vLight + vSunLight * k) + vSunSheen * k + vSheen + vEmission.rgb;
+#else
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
   vec3 toCam = uCamPos - vWorld;
-  float dc = length(toCam);
-  vec3 v = toCam / max(dc, 1e-6);
+  float dc2 = max(dot(toCam, toCam), 1e-12);
+  float invDc = inversesqrt(dc2);
+  float dc = dc2 * invDc;
+  vec3 v = toCam * invDc;
   vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uBaked;
   vec3 specular = vec3(0.0);
 #if SUN
@@ -85,13 +103,13 @@ void main() {
   for (int i = 0; i < LIGHT_SLOTS; ++i) {
     if (i >= uLightCount) break;
     vec3 d = uLightPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 1e-4);
-    float x = dist * uLightPos[i].w;
-    float x2 = x * x;
+    float d2 = max(dot(d, d), 1e-8);
+    vec3 l = d * inversesqrt(d2);
+    float x2 = d2 * uLightPos[i].w;
     float window = clamp(1.0 - x2 * x2, 0.0, 1.0);
-    float att = window * window / (1.0 + 0.25 * dist * dist);
-    att *= smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+    float att = window * window / (1.0 + 0.25 * d2);
+    float t = clamp((dot(-l, uLightDir[i].xyz) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
+    att *= t * t * (3.0 - 2.0 * t);
     float a = max(dot(n, l), 0.0) * att;
     light += uLightColor[i].rgb * a;
     specular += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);
@@ -100,6 +118,7 @@ void main() {
   float f1 = 1.0 - max(dot(n, v), 0.0);
   float f2 = f1 * f1;
   vec3 c = albedo * light + specular * uSpecular + uSheen * (f2 * f2) + vEmission.rgb;
+#endif
   c *= uFog.w;
   c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
   c = mix(c, uFogColor, clamp((dc - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);

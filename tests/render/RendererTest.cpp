@@ -146,6 +146,36 @@ TEST_F(RenderTest, APointLightLightsThePlaneNearItAndNotBeyondItsRange) {
   EXPECT_LT(off.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r, 0.02f);
 }
 
+// Low quality lights at the vertices: a lamp over a floor of metre tiles (as the warehouse's)
+// still lights the tiles under it and leaves the far ones dark, as medium and high do per pixel.
+TEST_F(RenderTest, EveryQualityLightsTheTilesUnderALampAndNotTheFarOnes) {
+  Start({0, 12, 0}, {0, 0, 0}, [&](Scene& s) {
+    Dark(s);
+    for (int x = -6; x <= 6; ++x)
+      for (int z = -6; z <= 6; ++z) {
+        Node& t = s.CreateNode("tile");
+        t.localPosition = {static_cast<float>(x), 0, static_cast<float>(z)};
+        t.Add<MeshRenderer>().mesh = "plane";
+      }
+    Node& l = s.CreateNode("lamp");
+    l.localPosition = {3, 1, 0};
+    auto& light = l.Add<Light>();
+    light.range = 4;
+    light.intensity = 3;
+  });
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+    SetRenderQuality(q);
+    const RgbImage img = Draw();
+    auto at = [&](Vec3 w) {
+      const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
+      return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y)).r;
+    };
+    EXPECT_GT(at({3, 0, 0}), 0.4f) << QualityName(q);
+    EXPECT_LT(at({-3, 0, 0}), 0.02f) << QualityName(q);
+  }
+  SetRenderQuality(RenderQuality::Medium);
+}
+
 TEST_F(RenderTest, ASpotLightsInsideItsConeOnly) {
   Start({0, 12, 0}, {0, 0, 0}, [&](Scene& s) {
     Dark(s);

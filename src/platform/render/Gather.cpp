@@ -1,22 +1,22 @@
-// The frame's draw list and lights, read from the scene.
+// The frame's draw list, from the renderers the scene keeps in its DrawList, and the lights.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderPasses.h"
 
 namespace ds::render {
-namespace {
 
-void GatherNode(Node& node, const Mat4& parentWorld, GpuCache& cache, std::vector<Item>& items) {
-  if (!node.IsShownSelf()) return;
-  const Mat4 world = parentWorld * node.LocalMatrix();
-  for (auto& c : node.Components()) {
-    auto* mr = dynamic_cast<MeshRenderer*>(c.get());
-    if (!mr || !mr->enabled()) continue;
+void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
+  const DrawList* list = scene.FindExt<DrawList>();
+  if (!list) return;
+  items.reserve(list->renderers().size());
+  for (MeshRenderer* mr : list->renderers()) {
+    const Node& node = mr->node();
     const MeshData* mesh = FindMesh(mr->mesh);
     if (!mesh) {
       cache.WarnOnce("no mesh named '" + mr->mesh + "' (on '" + node.name + "')");
@@ -27,6 +27,7 @@ void GatherNode(Node& node, const Mat4& parentWorld, GpuCache& cache, std::vecto
       tex = FindTexture(mr->texture);
       if (!tex) cache.WarnOnce("no texture named '" + mr->texture + "' (on '" + node.name + "')");
     }
+    const Mat4 world = node.WorldMatrix();
     Item it;
     it.mesh = mesh;
     it.texture = tex;
@@ -48,13 +49,6 @@ void GatherNode(Node& node, const Mat4& parentWorld, GpuCache& cache, std::vecto
     it.mirrored = glm::determinant(m3) < 0;
     items.push_back(it);
   }
-  for (size_t i = 0; i < node.ChildCount(); ++i) GatherNode(*node.Child(i), world, cache, items);
-}
-
-}  // namespace
-
-void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
-  for (auto& root : scene.Roots()) GatherNode(*root, Mat4(1), cache, items);
 }
 
 const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>& picks) {
@@ -73,15 +67,17 @@ const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>
     pick.pos = p;
     pick.range = l->range;
     pick.score = std::max({c.r, c.g, c.b}) / (1 + d * d * 0.01f);
-    pick.pos4 = Vec4(p, 1.f / l->range);
+    pick.pos4 = Vec4(p, 1.f / (l->range * l->range));
     if (l->type == Light::Type::Spot) {
-      // Soft edge over the outer fifth of the cone.
+      // Soft edge over the outer fifth of the cone: the shader's smoothstep takes the edge's
+      // start and one over its width.
       const float outer = std::cos(glm::radians(l->spotAngle * 0.5f));
-      pick.color4 = Vec4(c, outer + (1 - outer) * 0.2f);
+      const float inner = outer + (1 - outer) * 0.2f;
+      pick.color4 = Vec4(c, 1.f / std::max(inner - outer, 1e-6f));
       pick.dir4 = Vec4(glm::normalize(l->node().Forward()), outer);
     } else {
-      pick.color4 = Vec4(c, -1.4f);
-      pick.dir4 = Vec4(0, 0, 1, -2.f);  // every direction is inside
+      pick.color4 = Vec4(c, 1.f);
+      pick.dir4 = Vec4(0, 0, 1, -2.f);  // every direction is inside: the edge is never reached
     }
     picks.push_back(pick);
   }

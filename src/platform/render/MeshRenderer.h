@@ -2,6 +2,8 @@
 // What a node looks like: a mesh by name and a material. Drawn by the renderer when there is a
 // window, while the node is shown in the hierarchy and the component enabled; headless it is
 // plain data. The final colour is colour × tint × texture (× the mesh's vertex colour).
+// While it is to be drawn it is in its scene's DrawList (DrawList.h).
+#include <cstddef>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -9,8 +11,15 @@
 
 namespace ds {
 
+class DrawList;
+
 class MeshRenderer : public Component {
  public:
+  MeshRenderer() = default;
+  ~MeshRenderer() override;
+  MeshRenderer(const MeshRenderer&) = delete;
+  MeshRenderer& operator=(const MeshRenderer&) = delete;
+
   // Built-in meshes: "cube" (1 m), "sphere" (1 m across), "capsule" (1 m across, 2 m tall),
   // "cylinder" (1 m across, 2 m tall), "quad" (1 m, facing +z), "plane" (1 m, facing +y);
   // other names are meshes registered with the renderer.
@@ -28,6 +37,20 @@ class MeshRenderer : public Component {
   // Opaque meshes draw front to back; a background one (a big ground under the floor) draws
   // after all the others, so it is shaded only where nothing already covers it.
   bool background = false;
+
+  bool InDrawList() const { return list_ != nullptr; }
+
+  void OnShow() override;
+  void OnHide() override;
+  void OnRemove() override;
+  void OnEnabledChanged(bool on) override;
+
+ private:
+  friend class DrawList;
+  void Enlist();
+  void Delist();
+  DrawList* list_ = nullptr;
+  size_t listIndex_ = 0;
 };
 
 }  // namespace ds

@@ -2,7 +2,7 @@
 // The renderer's insides, shared by its passes (not for game code): the per-frame draw list,
 // the GPU copies of meshes and textures, the instance stream, the mesh shader variants, and
 // one class or function per pass in the order a frame runs them:
-//   GatherScene    the shown MeshRenderers and the lights (Gather.cpp)
+//   GatherScene    the scene's DrawList and the lights (Gather.cpp)
 //   ShadowPass     the sun's shadow map (ShadowPass.cpp)
 //   MeshPasses     opaque runs front to back, then blended meshes far to near (MeshPasses.cpp)
 //   BillboardPass  camera-facing sprites (BillboardPass.cpp)
@@ -109,12 +109,18 @@ class GpuCache {
   // Untextured meshes sample one white texel, so every variant reads its texture unconditionally.
   void BindTexture(const Item& it);
   void WarnOnce(const std::string& what);
+  // Whether mipmapped textures blend two levels (trilinear) or take the nearest one; applied
+  // to the textures already uploaded too.
+  void SetTrilinear(bool on);
 
  private:
   struct Texture {
     GLuint id = 0;
     std::uint64_t revision = 0;
+    bool mipmapped = false;  // linear filtering between texels, with mip levels
   };
+  GLint MipFilter() const { return trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
+  bool trilinear_ = true;
   std::unordered_map<const MeshData*, Mesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;
   std::set<std::string> warned_;
@@ -174,7 +180,7 @@ class MeshPrograms {
 
 // ---- the passes, in frame order ----
 
-// Appends the shown nodes' enabled MeshRenderers to `items`.
+// Appends the scene's DrawList (its shown, enabled MeshRenderers) to `items`, world bounds and all.
 void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items);
 // The strongest directional light, and up to eight point and spot lights that reach the view,
 // the strongest at the focus first.

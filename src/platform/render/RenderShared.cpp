@@ -103,8 +103,8 @@ void GpuCache::Init() {
   glBindTexture(GL_TEXTURE_2D, white_);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  // Sampled like the painted textures (repeat, trilinear), so it shares their compiled shaders.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Sampled like the painted textures (repeat, mipmapped), so it shares their compiled shaders.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipFilter());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
@@ -166,14 +166,29 @@ GLuint GpuCache::TextureFor(const std::string& name, const TextureData* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   GLint minF = o.nearest ? GL_NEAREST : GL_LINEAR, magF = o.nearest ? GL_NEAREST : GL_LINEAR;
+  g.mipmapped = o.mipmaps && !o.nearest;
   if (o.mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
-    minF = o.nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    minF = o.nearest ? GL_NEAREST_MIPMAP_NEAREST : MipFilter();
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
   g.revision = t->revision;
   return g.id;
+}
+
+void GpuCache::SetTrilinear(bool on) {
+  if (on == trilinear_) return;
+  trilinear_ = on;
+  for (auto& [name, t] : textures_)
+    if (t.mipmapped) {
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipFilter());
+    }
+  if (white_) {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipFilter());
+  }
 }
 
 void GpuCache::BindTexture(const Item& it) {
@@ -270,9 +285,10 @@ bool MeshPrograms::Build(RenderQuality q, std::string& err) {
     const std::string header = "#version 300 es\nprecision highp float;\n#define UNLIT " + std::to_string(unlit ? 1 : 0) +
                                "\n#define SUN " + std::to_string(sunMode > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " +
                                std::to_string(sunMode == 2 ? qp.shadowTaps : 0) + "\n#define LIGHT_SLOTS " +
-                               std::to_string(slots) + "\n";
+                               std::to_string(slots) + "\n#define VERTEX_LIGHT " +
+                               std::to_string(!unlit && qp.vertexLighting ? 1 : 0) + "\n";
     Program& p = next[static_cast<size_t>(v)];
-    p.id = Link({shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
+    p.id = Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
     if (!p.id) {
       for (Program& done : next)
         if (done.id) glDeleteProgram(done.id);

@@ -104,6 +104,7 @@ struct Renderer::Impl {
         SetRenderQuality(programs.quality());
       }
       shadows.Resize(ParamsOf(programs.quality()).shadowMapSize);
+      cache.SetTrilinear(ParamsOf(programs.quality()).trilinear);
       WarmUp();
     }
   }
@@ -157,6 +158,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Log::Error("renderer: ", m.error);
     return;
   }
+  m.cache.SetTrilinear(ParamsOf(GetRenderQuality()).trilinear);
   m.cache.Init();
   m.stream.Init();
   m.shadows.Resize(ParamsOf(GetRenderQuality()).shadowMapSize);
