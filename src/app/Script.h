@@ -15,7 +15,7 @@
 //   hold NAME S         a key held S seconds
 //   wait S              let S seconds pass
 //   until-scene NAME [S]  wait until the scene NAME runs (at most S seconds, 60 by default)
-//   screenshot FILE     a PNG of the next frame (needs a window; headless it is skipped with a warning)
+//   screenshot FILE     a PNG of this frame; the next line waits a frame (needs a window; headless it is skipped with a warning)
 //   dump-ui [FILE]      path<TAB>shown<TAB>text of every interface text, to the output or FILE
 //
 // A line that cannot be read stops the program before it starts; an action that cannot be done
