@@ -8,22 +8,8 @@
 
 #include "content/art/GameIcon.h"
 #include "platform/core/Strings.h"
+#include "platform/render/Renderer.h"
 #include "tools/ToolCommand.h"
-
-// This file's own copy of the PNG writer, with static linkage (the renderer has its own).
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace ds::tool {
 namespace {
@@ -45,7 +31,7 @@ int RunIcon(const std::vector<std::string>& args) {
   const int size = ParseIntOr(args[1], 0);
   if (size < 16 || size > 1024) return Bad("--size must be a whole number from 16 to 1024");
   const std::vector<std::uint8_t> rgba = art::DrawGameIcon(size);
-  if (!stbi_write_png(args[3].c_str(), size, size, 4, rgba.data(), size * 4)) return Bad("cannot write " + args[3]);
+  if (!WritePngRgba(args[3], size, size, rgba)) return Bad("cannot write " + args[3]);
   return 0;
 }
 

@@ -35,4 +35,16 @@ bool WritePng(const std::string& path, const RgbImage& image) {
   return true;
 }
 
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    Log::Error("PNG '", path, "': no picture to write");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    Log::Error("PNG '", path, "': cannot write the file");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace ds

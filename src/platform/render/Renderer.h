@@ -43,6 +43,8 @@ struct RgbImage {
 };
 
 bool WritePng(const std::string& path, const RgbImage& image);
+// An RGBA picture, rows from the top (the installed icons keep their transparency).
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
 class Renderer : public EngineSystem {
  public:
