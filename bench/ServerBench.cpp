@@ -18,47 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchServer.h"
+
 namespace {
 
-struct Server {
-  pid_t pid = -1;
-  int port = 0;
-  Server() {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::string bin = (self / "deadstock-server").string();
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::freopen("/dev/null", "w", stderr);
-      // Slow clients stay for the whole run.
-      ::execl(bin.c_str(), bin.c_str(), "--port", "0", "--timeout", "300", "--log-file", "/dev/null",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    char line[128] = {};
-    const ssize_t n = ::read(out[0], line, sizeof line - 1);
-    ::close(out[0]);
-    if (n > 0) {
-      const std::string s(line, static_cast<size_t>(n));
-      port = std::atoi(s.c_str() + s.rfind(':') + 1);
-    }
-  }
-  ~Server() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using Server = bench::Server;
 
 Server& TheServer() {
-  static Server server;
+  // Slow clients stay for the whole run.
+  static Server server({"--timeout", "300"});
   return server;
 }
 
