@@ -140,8 +140,9 @@ void GameUI::OnFixedStep() {
     else if (!fullHealth_) fullHealth_ = pe.health;
     h = *fullHealth_ > 0 ? pe.health / *fullHealth_ : 0.f;
   }
-  // An overkill leaves health below 0: the bar empties instead of growing the wrong way.
-  h = std::max(h, 0.f);
+  // An overkill leaves health below 0, a heal may carry it past full: the bar stays inside its
+  // frame either way.
+  h = std::clamp(h, 0.f, 1.f);
   if (Node* bar = healthBar.Get()) bar->localScale = {h, 1, 1};
   if (!playStopState) playTime += time().fixedDeltaTime;
   SurvivalTimeUI(0, playTime);

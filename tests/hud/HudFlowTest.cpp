@@ -39,6 +39,11 @@ TEST(Hud, ScoreHealthAndClockEveryStep) {
   EXPECT_FALSE(f.Shown("Canvas/GameOverUI/Results/SurvivalTime"));
   Node* bar = f.At("Canvas/HealthBar/Bar");
   EXPECT_FLOAT_EQ(bar->localScale.x, 1.f);
+  const float full = f.player->health;
+  f.player->health = full * 2.5f;  // healed past full: the bar stays inside its frame
+  f.e.Frames(2);
+  EXPECT_FLOAT_EQ(bar->localScale.x, 1.f);
+  f.player->health = full;
   f.player->TakeDamage(5);
   f.e.Frames(2);
   EXPECT_FLOAT_EQ(bar->localScale.x, 0.5f);
