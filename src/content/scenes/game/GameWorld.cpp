@@ -81,6 +81,9 @@ MapGenerator& BuildWorldMap(Scene& scene) {
   shadowLook.mesh = "quad";
   shadowLook.color = {0, 0, 0, 0.6f};
   shadowLook.castsShadow = false;
+  // It lies under the ground, the same size, so from above the ground hides all of it; drawn,
+  // it cost the rasteriser a whole hidden layer. It stays for the generator to size.
+  shadowLook.SetEnabled(false);
   Node& navFloor = scene.CreateNode("Navmesh Floor", &mapNode);
   navFloor.SetLocalEulerAngles({-90, 0, 0});
 
