@@ -2,8 +2,9 @@
 // The picture's quality, process-wide: how soft the sun's shadows are, how big its shadow map
 // is, and how many point and spot lights may light one mesh. Plain data, so headless code (the
 // options panel, the command line) sets it the same; the renderer reads it every frame.
-//   low     one shadow tap, a 1024² map, one light per mesh, lit per vertex, one mip level:
-//           the cheapest frame
+//   low     one shadow tap, a 512² map, one light per mesh, lit per vertex, one mip level,
+//           the world drawn at half the window's width and height and stretched (the
+//           interface stays sharp): the cheapest frame
 //   medium  2 × 2 taps, a 1024² map, four lights, one mip level: the picture as it was designed
 //           (within 0.5 % RMSE of high's)
 //   high    3 × 3 taps, a 2048² map, eight lights, textures blended between mip levels
@@ -20,6 +21,7 @@ struct QualityParams {
   int lightsPerMesh;   // point and spot lights, the strongest first
   bool vertexLighting; // lit at the vertices and blended across, the shadow still per pixel
   bool trilinear;      // textures blend two mip levels (else the nearest level only)
+  float sceneScale;    // the world's pixels per window pixel, on each axis (1: drawn in place)
 };
 
 QualityParams ParamsOf(RenderQuality q);

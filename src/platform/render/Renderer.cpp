@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -39,6 +41,58 @@ Vec3 RgbImage::At(int x, int y) const {
   return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.f;
 }
 
+// Where the world is drawn when the quality draws it smaller than the window: a colour texture
+// and a depth buffer, stretched onto the window before the interface is drawn over it.
+class SceneTarget {
+ public:
+  // Binds the target at w × h, made or remade to that size; false if the driver refused it.
+  bool Bind(int w, int h) {
+    if (w != w_ || h != h_) {
+      Release();
+      glGenFramebuffers(1, &fbo_);
+      glGenTextures(1, &color_);
+      glGenRenderbuffers(1, &depth_);
+      glBindTexture(GL_TEXTURE_2D, color_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Release();
+        return false;
+      }
+      w_ = w;
+      h_ = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return true;
+  }
+  GLuint fbo() const { return fbo_; }
+  // Stretches the target over the window's w × h, filtered.
+  void Present(int w, int h) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void Release() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_) glDeleteTextures(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    fbo_ = color_ = depth_ = 0;
+    w_ = h_ = 0;
+  }
+
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
 struct Renderer::Impl {
   bool ok = false;
   std::string error;
@@ -51,6 +105,8 @@ struct Renderer::Impl {
   render::ShadowPass shadows;
   render::MeshPasses meshes;
   render::BillboardPass billboardPass;
+  SceneTarget sceneTarget;
+  bool targetFailed = false;  // logged once; the world is then drawn in place
 
   std::vector<render::Item> items;
   std::vector<render::PickedLight> picks;
@@ -94,13 +150,14 @@ struct Renderer::Impl {
     glFinish();
   }
 
-  // A changed quality rebuilds the variants before the frame that uses it.
-  void ApplyQuality() {
+  // A changed quality rebuilds the variants before the frame that uses it; a set that does not
+  // link is an error of the run, and the old quality stays.
+  void ApplyQuality(Engine& engine) {
     const RenderQuality q = GetRenderQuality();
     if (q != programs.quality()) {
       std::string err;
       if (!programs.Build(q, err)) {
-        Log::Error("renderer: shaders for ", QualityName(q), " quality: ", err);
+        engine.ReportError("renderer: shaders for " + std::string(QualityName(q)) + " quality: " + err);
         SetRenderQuality(programs.quality());
       }
       shadows.Resize(ParamsOf(programs.quality()).shadowMapSize);
@@ -109,7 +166,8 @@ struct Renderer::Impl {
     }
   }
 
-  void DrawScene(Scene& scene, Camera& cam, int w, int h) {
+  // `target`: the framebuffer the world is drawn into, w × h.
+  void DrawScene(Scene& scene, Camera& cam, GLuint target, int w, int h) {
     render::View view;
     view.viewProj = cam.ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam.ViewMatrix();
     view.camPos = cam.node().Position();
@@ -132,6 +190,7 @@ struct Renderer::Impl {
 
     Mat4 shadowMatrix(1);
     stats.shadows = sun && sun->shadows && shadows.Draw(items, *sun, view, cache, stream, stats, shadowMatrix);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
 
     meshes.Prepare(items, view, picks, sun ? (stats.shadows ? 2 : 1) : 0, qp, stats);
@@ -179,6 +238,7 @@ Renderer::~Renderer() {
   m.programs.Release();
   m.shadows.Release();
   m.billboardPass.Release();
+  m.sceneTarget.Release();
 }
 
 Renderer* Renderer::Current() { return g_current; }
@@ -199,12 +259,29 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   m.stats = {};
   m.lastW = w;
   m.lastH = h;
-  m.ApplyQuality();
+  m.ApplyQuality(scene.engine());
   m.stats.quality = m.programs.quality();
   Camera* cam = Camera::Main(scene);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
+  // The world at the quality's scale: in place, or into the smaller target and stretched.
+  const float scale = ParamsOf(m.programs.quality()).sceneScale;
+  int sw = w, sh = h;
+  GLuint target = 0;
+  if (cam && scale < 1 && !m.targetFailed) {
+    sw = std::max(1, static_cast<int>(static_cast<float>(w) * scale + 0.5f));
+    sh = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
+    if (m.sceneTarget.Bind(sw, sh)) {
+      target = m.sceneTarget.fbo();
+    } else {
+      m.targetFailed = true;
+      scene.engine().ReportError("renderer: no offscreen target for the world at " + std::to_string(sw) + "x" +
+                                 std::to_string(sh) + "; drawing it at full size");
+      sw = w;
+      sh = h;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, sw, sh);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -216,7 +293,11 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   m.billboards.clear();
   TakeBillboards(scene, m.billboards);  // taken even without a camera, so the queue never grows
   // Shadow map, opaque meshes, blended meshes, billboards.
-  if (cam) m.DrawScene(scene, *cam, w, h);
+  if (cam) m.DrawScene(scene, *cam, target, sw, sh);
+  if (target) {
+    m.sceneTarget.Present(w, h);
+    glViewport(0, 0, w, h);
+  }
 
   // Overlays (the UI): blending on, depth test off, nothing of ours bound.
   glBindVertexArray(0);
