@@ -193,6 +193,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = gpu.renderer->stats().drawCalls;
   state.counters["instances"] = gpu.renderer->stats().instances;
+  state.counters["triangles"] = gpu.renderer->stats().triangles;
   state.counters["errors"] = static_cast<double>(engine.ErrorCount());
   state.counters["first_frame_ms"] = firstMs;
   Services::Set<PrefStore>(nullptr);

@@ -78,6 +78,7 @@ void BillboardPass::Draw(std::vector<Billboard>& bbs, const View& view, GpuCache
     glBlendFunc(GL_SRC_ALPHA, bbs[start].additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - start));
     ++stats.drawCalls;
+    stats.triangles += 2 * static_cast<int>(end - start);
     start = end;
   }
   glDepthMask(GL_TRUE);

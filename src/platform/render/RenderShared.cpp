@@ -228,6 +228,7 @@ void InstanceStream::Draw(GpuCache& cache, const std::vector<const Item*>& list,
   glFrontFace(frontCw != first.mirrored ? GL_CW : GL_CCW);
   glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - begin));
   ++stats.drawCalls;
+  stats.triangles += g->count / 3 * static_cast<int>(end - begin);
 }
 
 // ---- FrameUniforms ----

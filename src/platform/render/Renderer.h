@@ -27,6 +27,7 @@ class Scene;
 
 struct FrameStats {
   int drawCalls = 0;  // every glDraw call of the frame, shadow pass included
+  int triangles = 0;  // the triangles those calls sent, instances counted
   int instances = 0;  // meshes drawn in the main pass
   int culled = 0;     // meshes left out by the frustum test
   int lights = 0;     // point and spot lights used
