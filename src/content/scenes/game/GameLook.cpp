@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "content/scenes/Scenes.h"
 #include "content/scenes/game/SightFade.h"
 #include "feedback/Flicker.h"
-#include "map/MapGenerator.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -250,61 +246,6 @@ void MapFraming::Fit(const Vec3& lo, const Vec3& hi) {
   cam->fieldOfView = b;
 }
 
-// ---- OutsideGround ----
-
-bool OutsideGround::RegisterFrame(const std::string& name, Vec2 lo, Vec2 hi, int cells) {
-  // Cell edges every 1/cells of the plane, and the hole's: small cells, so a far or hidden part
-  // of the ground is clipped whole rather than rasterised as part of one huge triangle.
-  auto breaks = [&](float a, float b) {
-    std::vector<float> e{a, b};
-    for (int k = 0; k <= cells; ++k) e.push_back(-0.5f + static_cast<float>(k) / static_cast<float>(cells));
-    std::sort(e.begin(), e.end());
-    e.erase(std::unique(e.begin(), e.end(), [](float x, float y) { return y - x < 1e-4f; }), e.end());
-    return e;
-  };
-  const std::vector<float> xs = breaks(lo.x, hi.x), zs = breaks(lo.y, hi.y);
-  std::vector<MeshVertex> v;
-  std::vector<std::uint32_t> idx;
-  const auto row = static_cast<std::uint32_t>(xs.size());
-  for (float z : zs)
-    for (float x : xs) {
-      MeshVertex mv;
-      mv.position = {x, 0, z};
-      mv.uv = {x + 0.5f, z + 0.5f};
-      v.push_back(mv);
-    }
-  for (size_t j = 0; j + 1 < zs.size(); ++j)
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      const float cx = 0.5f * (xs[i] + xs[i + 1]), cz = 0.5f * (zs[j] + zs[j + 1]);
-      if (cx > lo.x && cx < hi.x && cz > lo.y && cz < hi.y) continue;  // under the floor
-      const auto a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
-      idx.insert(idx.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
-    }
-  return RegisterMesh(name, std::move(v), std::move(idx), true);
-}
-
-void OutsideGround::OnFrame() {
-  if (!generator_) generator_ = scene().Find<MapGenerator>();
-  MapGenerator* gen = generator_.Get();
-  auto* look = Get<MeshRenderer>();
-  if (!gen || !look || gen->buildCount == cutFor_) return;
-  cutFor_ = gen->buildCount;
-  // The floor's box in this plane's own units.
-  const Vec3 scale = node().localScale;
-  if (scale.x <= 0 || scale.z <= 0) return;
-  const Vec2 half = Vec2(gen->currentMap.mapSize.x, gen->currentMap.mapSize.y) * (gen->tileSize * 0.5f) - inset;
-  const Vec3 c = gen->node().Position() - node().Position();
-  const Vec2 lo = (Vec2(c.x, c.z) - half) / Vec2(scale.x, scale.z);
-  const Vec2 hi = (Vec2(c.x, c.z) + half) / Vec2(scale.x, scale.z);
-  if (half.x <= 0 || half.y <= 0 || lo.x <= -0.5f || lo.y <= -0.5f || hi.x >= 0.5f || hi.y >= 0.5f) {
-    look->mesh = "plane";  // no hole that fits: the whole ground, as before
-    return;
-  }
-  const std::string name = "ground outside " + std::to_string(gen->currentMap.mapSize.x) + "x" +
-                           std::to_string(gen->currentMap.mapSize.y);
-  if (HasMesh(name) || RegisterFrame(name, lo, hi, cells)) look->mesh = name;
-}
-
 // ---- the scene's look ----
 
 void BuildGameLook(Scene& scene) {
@@ -408,8 +349,8 @@ void BuildGameLook(Scene& scene) {
   mr.castsShadow = false;
 
   // The ground around the warehouse, below the floor tiles, so the building stands on a lot
-  // rather than in a void; drawn last, and the floor's part cut out once the map is built.
-  Node& lot = scene.CreateNode(kOutsideGroundNode);
+  // rather than in a void; drawn last, so the floor hides it before it is shaded.
+  Node& lot = scene.CreateNode("Ground Outside");
   lot.localPosition = {0, -0.03f, 0};
   lot.localScale = {90, 1, 90};
   auto& gm = lot.Add<MeshRenderer>();
@@ -418,7 +359,6 @@ void BuildGameLook(Scene& scene) {
   gm.color = {0.55f, 0.55f, 0.55f, 1};
   gm.castsShadow = false;
   gm.background = true;
-  lot.Add<OutsideGround>();
 }
 
 }  // namespace ds

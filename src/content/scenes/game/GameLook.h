@@ -8,7 +8,6 @@
 //     "Lights/PlayerSpot"  the spot over the soldier, hidden unless dark mode shows it; it flickers
 //     "Lights/Lamp 0" … "Lights/Lamp 3"   the warehouse's lamps, hidden until one is chosen
 //   "Quad Gradi"         the light shaft of the soldier's arrival
-//   "Ground Outside"     the lot around the warehouse, its floor cut out (OutsideGround)
 // The scene's RenderSettings (scene.Ext<RenderSettings>()) hold ambient, reflections, baked
 // light and fog; dark mode lowers them.
 #include <functional>
@@ -24,7 +23,6 @@ namespace ds {
 class Node;
 class Scene;
 class Light;
-class MapGenerator;
 
 inline constexpr const char* kMainCameraNode = "Main Camera";
 inline constexpr const char* kPlayerCameraNode = "Camera_player";
@@ -32,7 +30,6 @@ inline constexpr const char* kLightsNode = "Lights";
 inline constexpr const char* kTopLightName = "TopLight";      // under "Lights"
 inline constexpr const char* kPlayerSpotName = "PlayerSpot";  // under "Lights"
 inline constexpr const char* kLightShaftNode = "Quad Gradi";
-inline constexpr const char* kOutsideGroundNode = "Ground Outside";
 inline constexpr int kLampCount = 4;
 
 // The top-down camera's resting place, before it drifts with the player.
@@ -85,23 +82,6 @@ class FollowTarget : public Component {
   bool haveBounds_ = false;
   Vec3 boundsMin_{0}, boundsMax_{0};
   double nextBoundsSearch_ = 0;
-};
-
-// Cuts the warehouse's floor out of the ground around it each time the map is built, so the
-// rasteriser never shades the ground where the floor hides it: there a hidden layer costs
-// almost what a seen one does. The ground keeps its texture's placement.
-class OutsideGround : public Component {
- public:
-  float inset = 0.05f;  // the hole stays this far inside the floor's edge
-  void OnFrame() override;
-  int cells = 9;         // the ground is cut into this many cells a side, and the hole
-  // The mesh of a unit plane (its UVs as the built-in "plane") in cells × cells squares, with
-  // the box from `lo` to `hi` (in the plane's own x and z, inside ±0.5) left open.
-  static bool RegisterFrame(const std::string& name, Vec2 lo, Vec2 hi, int cells);
-
- private:
-  Weak<MapGenerator> generator_;
-  int cutFor_ = 0;  // the generator's build count the hole was cut for
 };
 
 // The visible side of a lamp: a glow that follows its light's intensity, so a flickering lamp
