@@ -289,6 +289,45 @@ TEST_F(RenderTest, ABackgroundMeshShowsOnlyWhereNothingCoversIt) {
   EXPECT_GT(at({4, 0, 0}).r, 0.9f);
 }
 
+// Low draws the world at half the window's size and stretches it: a hard edge between two
+// colours comes out blended across a pixel, where medium keeps it hard; either way the picture
+// is the window's size and the world stands where the camera puts it.
+TEST_F(RenderTest, LowStretchesAHalfSizeWorldOverTheWindow) {
+  Start({0, 12, 0}, {0, 0, 0}, [&](Scene& s) {
+    for (float x : {-5.f, 5.f}) {
+      Node& half = s.CreateNode("half");
+      half.localPosition = {x, 0, 0};
+      half.localScale = Vec3(10, 1, 40);
+      auto& mr = half.Add<MeshRenderer>();
+      mr.mesh = "plane";
+      mr.color = x < 0 ? Vec4(1, 0, 0, 1) : Vec4(0, 0, 1, 1);
+      mr.unlit = true;
+    }
+  });
+  auto mixedAcrossTheEdge = [&](const RgbImage& img) {
+    int mixed = 0;
+    for (int x = 0; x < img.width; ++x) {
+      const Vec3 c = img.At(x, img.height / 2);
+      if (c.r > 0.15f && c.b > 0.15f) ++mixed;
+    }
+    return mixed;
+  };
+  for (RenderQuality q : {RenderQuality::Medium, RenderQuality::Low}) {
+    SetRenderQuality(q);
+    const RgbImage img = Draw();
+    ASSERT_EQ(img.width, kW);
+    ASSERT_EQ(img.height, kH);
+    const Vec3 left = camera->WorldToScreen({-3, 0, 0}, Vec2(kW, kH));
+    const Vec3 right = camera->WorldToScreen({3, 0, 0}, Vec2(kW, kH));
+    EXPECT_GT(img.At(static_cast<int>(left.x), kH / 2).r, 0.9f) << QualityName(q);
+    EXPECT_GT(img.At(static_cast<int>(right.x), kH / 2).b, 0.9f) << QualityName(q);
+    if (q == RenderQuality::Medium) EXPECT_EQ(mixedAcrossTheEdge(img), 0);
+    else EXPECT_GE(mixedAcrossTheEdge(img), 1);
+  }
+  EXPECT_EQ(engine.engine->ErrorCount(), 0);
+  SetRenderQuality(RenderQuality::Medium);
+}
+
 TEST_F(RenderTest, RepeatedMeshesShareOneDrawAndOffscreenOnesAreCulled) {
   Start({0, 30, 0}, {0, 0, 0}, [&](Scene& s) {
     for (int i = 0; i < 100; ++i) Box(s, "c", {static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) - 5}, {1, 1, 1, 1}, Vec3(0.5f));
