@@ -7,7 +7,7 @@
 #include "feedback/Notice.h"
 #include "platform/input/GamepadFlag.h"
 #include "platform/ui/Controls.h"
-#include "state/Seam.h"
+#include "support/UnsetRefs.h"
 
 namespace ds {
 namespace {
@@ -368,10 +368,7 @@ TEST(HudLayout, PadsSitOnTheControllersSquaresAndItemButtonsReachTheSoldier) {
 // The pause window, the level end and the item box reach one another through references the
 // build step sets: one left unset is a reported wiring fault, never a quiet no-op.
 TEST(HudParts, AnUnsetReferenceIsReportedWhenUsed) {
-  struct {
-    const char* failure;
-    std::function<void(HudFixture&)> breakAndUse;
-  } cases[] = {
+  test::ExpectEachUnsetRefReported<HudFixture>({
       {"PauseWindow: no GameUI set",
        [](HudFixture& f) {
          f.pause->hud.Reset();
@@ -387,16 +384,7 @@ TEST(HudParts, AnUnsetReferenceIsReportedWhenUsed) {
          f.itemBox->pauseMessage.Reset();
          f.itemBox->ItemBox(3);
        }},
-  };
-  for (auto& c : cases) {
-    HudFixture f;
-    f.Start();
-    seams::ResetCounters();
-    const int errors = f.e.engine->ErrorCount();
-    c.breakAndUse(f);
-    EXPECT_EQ(seams::LookupFailures(), std::vector<std::string>{c.failure});
-    EXPECT_EQ(f.e.engine->ErrorCount(), errors + 1) << c.failure;
-  }
+  });
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "persistence/HanConvCode.h"
 #include "persistence/LevelHandover.h"
 #include "persistence/Utility.h"
-#include "state/Seam.h"
+#include "support/UnsetRefs.h"
 
 namespace ds::test {
 namespace {
@@ -315,10 +315,7 @@ TEST(MenuBackKey, AHeldKeyActsAgainEveryHalfSecond) {
 // The manager, its panels, its notices and the back key reach one another through references the
 // build step sets: one left unset is a reported wiring fault, never a quiet no-op.
 TEST(MenuParts, AnUnsetReferenceIsReportedWhenUsed) {
-  struct {
-    const char* failure;
-    std::function<void(MenuFixture&)> breakAndUse;
-  } cases[] = {
+  test::ExpectEachUnsetRefReported<MenuFixture>({
       {"MenuManager: no panels set",
        [](MenuFixture& f) {
          f.menu().panels.Reset();
@@ -334,16 +331,7 @@ TEST(MenuParts, AnUnsetReferenceIsReportedWhenUsed) {
          f.e.scene().Find<MenuBackKey>()->panels.Reset();
          f.Back();
        }},
-  };
-  for (auto& c : cases) {
-    MenuFixture f;
-    f.Start();
-    seams::ResetCounters();
-    const int errors = f.e.engine->ErrorCount();
-    c.breakAndUse(f);
-    EXPECT_EQ(seams::LookupFailures(), std::vector<std::string>{c.failure});
-    EXPECT_EQ(f.e.engine->ErrorCount(), errors + 1) << c.failure;
-  }
+  });
 }
 
 TEST(MenuGold, ChargeKeyWithGold) {
