@@ -41,25 +41,24 @@ Vec3 RgbImage::At(int x, int y) const {
   return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.f;
 }
 
-// Where the world is drawn when the quality draws it smaller than the window: a colour texture
-// and a depth buffer, stretched onto the window before the interface is drawn over it.
+// Where the world is drawn when the quality draws it smaller than the window: a colour and a
+// depth buffer, stretched onto the window before the interface is drawn over it.
 class SceneTarget {
  public:
   // Binds the target at w × h, made or remade to that size; false if the driver refused it.
   bool Bind(int w, int h) {
     if (w != w_ || h != h_) {
       Release();
+      // Only blitted from, never sampled: two renderbuffers, no texture state touched.
       glGenFramebuffers(1, &fbo_);
-      glGenTextures(1, &color_);
+      glGenRenderbuffers(1, &color_);
       glGenRenderbuffers(1, &depth_);
-      glBindTexture(GL_TEXTURE_2D, color_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindRenderbuffer(GL_RENDERBUFFER, color_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
       glBindRenderbuffer(GL_RENDERBUFFER, depth_);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
       if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -82,7 +81,7 @@ class SceneTarget {
   }
   void Release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (color_) glDeleteTextures(1, &color_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     fbo_ = color_ = depth_ = 0;
     w_ = h_ = 0;
