@@ -3,6 +3,10 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vEmission;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+in vec3 vShadowLift;
+#endif
 #if VERTEX_LIGHT
 in vec3 vLight;
 in vec3 vSunLight;
@@ -26,12 +30,12 @@ uniform vec3 uDirToLight;
 uniform vec3 uDirColor;
 #endif
 #if SHADOW_TAPS > 0
-uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // the taps' spacing in map units
 
-float shadowAt(vec3 world, vec3 n, float ndl) {
-  vec3 p = (uShadowMatrix * vec4(world + n * 0.04, 1.0)).xyz;  // orthographic: w is 1
+// `lift`: the normal's offset in the map, on the side being lit.
+float shadowAt(vec3 lift, float ndl) {
+  vec3 p = vShadow + lift;
   float z = p.z - mix(0.0025, 0.0006, ndl);
 #if SHADOW_TAPS == 1
   float s = texture(uShadowMap, vec3(p.xy, z));
@@ -50,12 +54,24 @@ float shadowAt(vec3 world, vec3 n, float ndl) {
 }
 #endif
 #if LIGHT_SLOTS > 0
-uniform highp int uLightCount;
+// Exactly this many lights: a fixed count lets the loop unroll with constant indices, which the
+// software rasteriser runs at about half the cost of a counted loop.
 uniform vec4 uLightPos[LIGHT_SLOTS];    // xyz, 1 / range²
 uniform vec4 uLightColor[LIGHT_SLOTS];  // rgb × intensity, 1 / the width of the cone's soft edge
 uniform vec4 uLightDir[LIGHT_SLOTS];    // spot direction, cosine of the half cone (−2 for a point)
 #endif
 #endif
+
+// x^2.2 and x^(1 / 2.2) on [0, 1], fitted to powers the square root reaches: within about half
+// an 8-bit level, and cheaper than pow's log and exp, which were a tenth of the frame.
+vec3 toLinear(vec3 x) {
+  vec3 s = sqrt(x);
+  return x * x * (1.368099 * sqrt(s) - 0.467271 * s + 0.100229 * x);
+}
+vec3 toDisplay(vec3 x) {
+  vec3 s = sqrt(x);
+  return 0.063612 * sqrt(s) + 1.044178 * s + x * (0.05966 * s - 0.166744);
+}
 
 // x^24 by squaring: cheaper than pow's log and exp.
 float shine(float x) {
@@ -70,11 +86,11 @@ void main() {
 #if UNLIT
   fragColor = vec4(base.rgb + vEmission.rgb, base.a);
 #else
-  vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+  vec3 albedo = toLinear(max(base.rgb, vec3(0.0)));
 #if VERTEX_LIGHT
   float dc = length(uCamPos - vWorld);
 #if SHADOW_TAPS > 0
-  float k = shadowAt(vWorld, vNormal, vNdl);
+  float k = shadowAt(vShadowLift, vNdl);
 #else
   float k = 1.0;
 #endif
@@ -92,7 +108,7 @@ void main() {
 #if SUN
   float ndl = max(dot(n, uDirToLight), 0.0);
 #if SHADOW_TAPS > 0
-  float k = ndl * shadowAt(vWorld, n, ndl);
+  float k = ndl * shadowAt(gl_FrontFacing ? vShadowLift : -vShadowLift, ndl);
 #else
   float k = ndl;
 #endif
@@ -101,15 +117,16 @@ void main() {
 #endif
 #if LIGHT_SLOTS > 0
   for (int i = 0; i < LIGHT_SLOTS; ++i) {
-    if (i >= uLightCount) break;
     vec3 d = uLightPos[i].xyz - vWorld;
     float d2 = max(dot(d, d), 1e-8);
     vec3 l = d * inversesqrt(d2);
     float x2 = d2 * uLightPos[i].w;
     float window = clamp(1.0 - x2 * x2, 0.0, 1.0);
     float att = window * window / (1.0 + 0.25 * d2);
+#if SPOTS
     float t = clamp((dot(-l, uLightDir[i].xyz) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
     att *= t * t * (3.0 - 2.0 * t);
+#endif
     float a = max(dot(n, l), 0.0) * att;
     light += uLightColor[i].rgb * a;
     specular += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);
@@ -122,6 +139,6 @@ void main() {
   c *= uFog.w;
   c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
   c = mix(c, uFogColor, clamp((dc - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);
-  fragColor = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+  fragColor = vec4(toDisplay(max(c, vec3(0.0))), base.a);
 #endif
 }

@@ -15,6 +15,13 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vEmission;
+#if SHADOW_TAPS > 0
+// The point in the sun's shadow map (orthographic, so it interpolates exactly) and the lift of
+// 4 cm along the normal that keeps a surface from shadowing itself, both in map units.
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
+out vec3 vShadowLift;
+#endif
 #if VERTEX_LIGHT
 // Lit at the corners and blended across (the low quality): in linear light, what reaches the
 // surface besides the sun, the sun's diffuse and sheen (both scaled by its shadow per pixel),
@@ -35,7 +42,6 @@ uniform vec3 uDirToLight;
 uniform vec3 uDirColor;
 #endif
 #if LIGHT_SLOTS > 0
-uniform highp int uLightCount;
 uniform vec4 uLightPos[LIGHT_SLOTS];
 uniform vec4 uLightColor[LIGHT_SLOTS];
 uniform vec4 uLightDir[LIGHT_SLOTS];
@@ -84,15 +90,16 @@ void main() {
 #endif
 #if LIGHT_SLOTS > 0
   for (int i = 0; i < LIGHT_SLOTS; ++i) {
-    if (i >= uLightCount) break;
     vec3 d = uLightPos[i].xyz - wp.xyz;
     float d2 = max(dot(d, d), 1e-8);
     vec3 l = d * inversesqrt(d2);
     float x2 = d2 * uLightPos[i].w;
     float window = clamp(1.0 - x2 * x2, 0.0, 1.0);
     float att = window * window / (1.0 + 0.25 * d2);
+#if SPOTS
     float t = clamp((dot(-l, uLightDir[i].xyz) - uLightDir[i].w) * uLightColor[i].w, 0.0, 1.0);
     att *= t * t * (3.0 - 2.0 * t);
+#endif
     float a = max(dot(n, l), 0.0) * att;
     light += uLightColor[i].rgb * a;
     sheen += uLightColor[i].rgb * (shine(max(dot(n, normalize(l + v)), 0.0)) * a);
@@ -102,5 +109,9 @@ void main() {
   float f2 = f1 * f1;
   vLight = light;
   vSheen = sheen * uSpecular + uSheen * (f2 * f2);
+#endif
+#if SHADOW_TAPS > 0
+  vShadow = (uShadowMatrix * wp).xyz;
+  vShadowLift = mat3(uShadowMatrix) * (normalize(vNormal) * 0.04);
 #endif
 }

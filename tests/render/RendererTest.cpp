@@ -198,6 +198,39 @@ TEST_F(RenderTest, ASpotLightsInsideItsConeOnly) {
   EXPECT_LT(at({3, 0, 0}), 0.02f);  // tan(15°) × 4 m ≈ 1.1 m
 }
 
+// One mesh under three lights: every one of them reaches it, and the spot keeps its cone while
+// the points light all round.
+TEST_F(RenderTest, AMeshUnderASpotAndTwoPointsShowsEachAsItShines) {
+  Start({0, 14, 0}, {0, 0, 0}, [&](Scene& s) {
+    Dark(s);
+    Floor(s);
+    auto lamp = [&](Vec3 at, Light::Type type) {
+      Node& l = s.CreateNode("lamp");
+      l.localPosition = at;
+      l.LookAt({at.x, 0, at.z}, Vec3(0, 0, 1));
+      auto& light = l.Add<Light>();
+      light.type = type;
+      light.spotAngle = 30;
+      light.range = 6;
+      light.intensity = 6;
+    };
+    lamp({-4, 3, 0}, Light::Type::Spot);
+    lamp({4, 2, 3}, Light::Type::Point);
+    lamp({4, 2, -3}, Light::Type::Point);
+  });
+  const RgbImage img = Draw();
+  ASSERT_EQ(renderer_->stats().lights, 3);
+  auto at = [&](Vec3 w) {
+    const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
+    return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y)).r;
+  };
+  EXPECT_GT(at({-4, 0, 0}), 0.3f);
+  EXPECT_LT(at({-4, 0, 2.5f}), 0.02f);  // outside the cone (tan 15° × 3 m ≈ 0.8 m), inside its range
+  EXPECT_GT(at({4, 0, 3}), 0.3f);
+  EXPECT_GT(at({4, 0, -3}), 0.3f);
+  EXPECT_GT(at({5.5f, 0, 3}), 0.05f);  // a point lights beside it too
+}
+
 TEST_F(RenderTest, TheSunCastsShadowsBehindABox) {
   Start({0, 14, 0}, {0, 0, 0}, [&](Scene& s) {
     Floor(s);

@@ -68,7 +68,8 @@ const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>
     pick.range = l->range;
     pick.score = std::max({c.r, c.g, c.b}) / (1 + d * d * 0.01f);
     pick.pos4 = Vec4(p, 1.f / (l->range * l->range));
-    if (l->type == Light::Type::Spot) {
+    pick.spot = l->type == Light::Type::Spot;
+    if (pick.spot) {
       // Soft edge over the outer fifth of the cone: the shader's smoothstep takes the edge's
       // start and one over its width.
       const float outer = std::cos(glm::radians(l->spotAngle * 0.5f));

@@ -21,12 +21,14 @@ void MeshPasses::Prepare(std::vector<Item>& items, const View& view, const std::
       it.variant = kUnlitVariant;
     } else {
       int n = 0;
+      bool spots = false;
       for (size_t i = 0; i < picks.size() && n < qp.lightsPerMesh; ++i)
         if (SphereTouchesBox(picks[i].pos, picks[i].range, it.centre, it.extent)) {
           it.lights |= 1u << i;
+          spots = spots || picks[i].spot;
           ++n;
         }
-      it.variant = LitVariant(sunMode, it.lights != 0);
+      it.variant = LitVariant(sunMode, n, spots);
     }
     (it.blend == Blend::Opaque ? opaque_ : blended_).push_back(&it);
   }
@@ -73,7 +75,7 @@ void MeshPasses::DrawOpaque(MeshPrograms& programs, const FrameUniforms& fu, con
   stream.Upload(ordered_);
   for (const Run& r : runs_) {
     const Item& first = *ordered_[r.begin];
-    programs.Use(first.variant, first.lights, fu, picks);
+    if (!programs.Use(first.variant, first.lights, fu, picks)) continue;
     cache.BindTexture(first);
     stream.Draw(cache, ordered_, r.begin, r.end, true, stats);
   }
@@ -88,7 +90,7 @@ void MeshPasses::DrawBlended(MeshPrograms& programs, const FrameUniforms& fu, co
   for (size_t i = 0; i < blended_.size(); ++i) {
     const Item& it = *blended_[i];
     glBlendFunc(GL_SRC_ALPHA, it.blend == Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    programs.Use(it.variant, it.lights, fu, picks);
+    if (!programs.Use(it.variant, it.lights, fu, picks)) continue;
     cache.BindTexture(it);
     stream.Draw(cache, blended_, i, i + 1, true, stats);
   }

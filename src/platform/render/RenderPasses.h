@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -47,11 +48,17 @@ static_assert(sizeof(Instance) == 28 * sizeof(float));
 
 enum class Blend { Opaque, Alpha, Additive };
 
-// Mesh shader variants: 0 unlit; lit ones are 1 + 2 × sun (0 none, 1 sun, 2 sun with shadows)
-// + (point or spot lights ? 1 : 0).
+// Mesh shader variants: 0 unlit; the lit ones by the sun (0 none, 1 sun, 2 sun with shadows),
+// the number of point and spot lights, and whether any of them is a spot (points skip the
+// cone's maths). Only counts up to the quality's lights per mesh are built.
 constexpr int kUnlitVariant = 0;
-constexpr int kVariantCount = 7;
-inline int LitVariant(int sunMode, bool lights) { return 1 + 2 * sunMode + (lights ? 1 : 0); }
+constexpr int kVariantCount = 1 + 3 * 2 * (kMaxLights + 1);
+inline int LitVariant(int sunMode, int lights, bool spots) {
+  return 1 + ((sunMode * 2 + (spots ? 1 : 0)) * (kMaxLights + 1)) + lights;
+}
+inline int VariantSunMode(int variant) { return variant == kUnlitVariant ? 0 : (variant - 1) / (2 * (kMaxLights + 1)); }
+inline bool VariantSpots(int variant) { return variant != kUnlitVariant && (variant - 1) / (kMaxLights + 1) % 2 == 1; }
+inline int VariantLights(int variant) { return variant == kUnlitVariant ? 0 : (variant - 1) % (kMaxLights + 1); }
 
 struct Item {
   const MeshData* mesh;
@@ -75,6 +82,7 @@ struct PickedLight {
   float range;
   float score;
   Vec4 pos4, color4, dir4;
+  bool spot = false;
 };
 
 struct Plane {
@@ -155,25 +163,35 @@ struct FrameUniforms {
 // The mesh shader's variants for one quality, with their uniform locations.
 class MeshPrograms {
  public:
-  bool Build(RenderQuality q, std::string& err);  // the old set stays unless the new one links
+  // Links the variants frames mostly use (no sun or a shadowing one; up to two point lights, or
+  // one spot); the old set stays unless they all link. The rest link at their first use: each
+  // costs memory and start-up time, most levels never draw them.
+  bool Build(RenderQuality q, std::string& err);
   void Release();
   RenderQuality quality() const { return quality_; }
   void BeginFrame() { ++frame_; }
-  // Makes `variant` current with the frame's uniforms and the lights of `lightSet`.
-  void Use(int variant, std::uint32_t lightSet, const FrameUniforms& fu, const std::vector<PickedLight>& picks);
+  bool Has(int variant) const { return programs_[static_cast<size_t>(variant)].id != 0; }
+  // Makes `variant` current with the frame's uniforms and the lights of `lightSet`, linking it
+  // first if need be; false (nothing to draw with) when it does not link.
+  bool Use(int variant, std::uint32_t lightSet, const FrameUniforms& fu, const std::vector<PickedLight>& picks);
+  // What failed to link at first use since the last call ("" when nothing did).
+  std::string TakeError() { return std::exchange(error_, {}); }
 
  private:
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, camPos = -1, ambSky = -1, ambGround = -1, baked = -1, sheen = -1, specular = -1;
     GLint fog = -1, fogColor = -1, dirToLight = -1, dirColor = -1, shadowMatrix = -1, shadowMap = -1;
-    GLint shadowTexel = -1, lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1;
+    GLint shadowTexel = -1, lightPos = -1, lightColor = -1, lightDir = -1;
     int slots = 0;
     std::uint64_t frame = 0;       // the frame whose uniforms it holds
     std::uint32_t lightSet = ~0u;  // the lights it holds, as a mask of the frame's picks
     void Locate();
   };
+  static bool Link(RenderQuality q, int variant, Program& p, std::string& err);
   std::array<Program, kVariantCount> programs_{};
+  std::array<bool, kVariantCount> failed_{};  // gave up on at first use this quality
+  std::string error_;
   RenderQuality quality_ = RenderQuality::Medium;
   std::uint64_t frame_ = 0;
 };

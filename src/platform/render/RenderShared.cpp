@@ -269,37 +269,51 @@ void MeshPrograms::Program::Locate() {
   shadowMatrix = u("uShadowMatrix");
   shadowMap = u("uShadowMap");
   shadowTexel = u("uShadowTexel");
-  lightCount = u("uLightCount");
   lightPos = u("uLightPos");
   lightColor = u("uLightColor");
   lightDir = u("uLightDir");
 }
 
-bool MeshPrograms::Build(RenderQuality q, std::string& err) {
+bool MeshPrograms::Link(RenderQuality q, int v, Program& p, std::string& err) {
   const QualityParams qp = ParamsOf(q);
+  const bool unlit = v == kUnlitVariant;
+  const int sunMode = VariantSunMode(v);
+  const int slots = VariantLights(v);
+  const bool spots = VariantSpots(v);
+  if (slots > qp.lightsPerMesh || (spots && slots == 0)) {
+    err = "variant " + std::to_string(v) + " is not one of " + QualityName(q) + "'s";
+    return false;
+  }
+  auto define = [](const char* name, int value) {
+    return "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+  };
+  const std::string header = "#version 300 es\nprecision highp float;\n" + define("UNLIT", unlit) +
+                             define("SUN", sunMode > 0) + define("SHADOW_TAPS", sunMode == 2 ? qp.shadowTaps : 0) +
+                             define("LIGHT_SLOTS", slots) + define("SPOTS", spots) +
+                             define("VERTEX_LIGHT", !unlit && qp.vertexLighting);
+  p.id = render::Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
+  if (!p.id) return false;
+  p.slots = slots;
+  p.Locate();
+  return true;
+}
+
+bool MeshPrograms::Build(RenderQuality q, std::string& err) {
+  const int lights = ParamsOf(q).lightsPerMesh;
   std::array<Program, kVariantCount> next{};
   for (int v = 0; v < kVariantCount; ++v) {
-    const bool unlit = v == kUnlitVariant;
-    const int sunMode = unlit ? 0 : (v - 1) / 2;
-    const bool lights = !unlit && (v - 1) % 2 == 1;
-    const int slots = lights ? std::max(1, qp.lightsPerMesh) : 0;
-    const std::string header = "#version 300 es\nprecision highp float;\n#define UNLIT " + std::to_string(unlit ? 1 : 0) +
-                               "\n#define SUN " + std::to_string(sunMode > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " +
-                               std::to_string(sunMode == 2 ? qp.shadowTaps : 0) + "\n#define LIGHT_SLOTS " +
-                               std::to_string(slots) + "\n#define VERTEX_LIGHT " +
-                               std::to_string(!unlit && qp.vertexLighting ? 1 : 0) + "\n";
-    Program& p = next[static_cast<size_t>(v)];
-    p.id = Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
-    if (!p.id) {
+    const int n = VariantLights(v);
+    const bool early = v == kUnlitVariant || (VariantSunMode(v) != 1 && n <= lights &&
+                                              (VariantSpots(v) ? n == 1 : n <= 2));
+    if (early && !Link(q, v, next[static_cast<size_t>(v)], err)) {
       for (Program& done : next)
         if (done.id) glDeleteProgram(done.id);
       return false;
     }
-    p.slots = slots;
-    p.Locate();
   }
   Release();
   programs_ = next;
+  failed_ = {};
   quality_ = q;
   return true;
 }
@@ -310,9 +324,18 @@ void MeshPrograms::Release() {
   programs_ = {};
 }
 
-void MeshPrograms::Use(int variant, std::uint32_t lightSet, const FrameUniforms& fu,
+bool MeshPrograms::Use(int variant, std::uint32_t lightSet, const FrameUniforms& fu,
                        const std::vector<PickedLight>& picks) {
   Program& p = programs_[static_cast<size_t>(variant)];
+  if (!p.id) {
+    std::string err;
+    if (failed_[static_cast<size_t>(variant)]) return false;
+    if (!Link(quality_, variant, p, err)) {
+      failed_[static_cast<size_t>(variant)] = true;
+      error_ = "renderer: mesh shader variant " + std::to_string(variant) + ": " + err;
+      return false;
+    }
+  }
   glUseProgram(p.id);
   if (p.frame != frame_) {
     p.frame = frame_;
@@ -346,11 +369,11 @@ void MeshPrograms::Use(int variant, std::uint32_t lightSet, const FrameUniforms&
         dir[n] = picks[i].dir4;
         ++n;
       }
-    glUniform1i(p.lightCount, n);
     glUniform4fv(p.lightPos, p.slots, glm::value_ptr(pos[0]));
     glUniform4fv(p.lightColor, p.slots, glm::value_ptr(col[0]));
     glUniform4fv(p.lightDir, p.slots, glm::value_ptr(dir[0]));
   }
+  return true;
 }
 
 }  // namespace ds::render

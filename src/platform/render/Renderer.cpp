@@ -131,6 +131,7 @@ struct Renderer::Impl {
     stream.Upload(list);
     programs.BeginFrame();
     for (int v = 0; v < render::kVariantCount; ++v) {
+      if (!programs.Has(v)) continue;  // the rare ones compile at their first draw
       programs.Use(v, 0, fu, picks);
       cache.BindTexture(it);
       stream.Draw(cache, list, 0, 1, true, scratch);
@@ -203,6 +204,7 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     meshes.DrawOpaque(programs, uniforms, picks, cache, stream, stats);
     meshes.DrawBlended(programs, uniforms, picks, cache, stream, stats);
+    if (std::string err = programs.TakeError(); !err.empty()) scene.engine().ReportError(err);
     billboardPass.Draw(billboards, view, cache, stats);
   }
 };
