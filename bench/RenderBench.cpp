@@ -3,6 +3,8 @@
 //   BM_Cubes/N         N cubes of one mesh and texture (one instanced draw) under the sun's shadows
 //   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
+// With DS_BENCH_INSTRUCTIONS set, BM_Frame draws two frames under callgrind's instrumentation and
+// exits (bench/frame_instructions.sh).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +12,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else  // counting instructions needs valgrind's header; timing does not
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "app/setup/Wiring.h"
 #include "content/art/WarehouseArt.h"
@@ -186,6 +195,18 @@ void BM_Frame(benchmark::State& state) {
              gpu.renderer->Capture());
   gpu.window->Swap();
   glFinish();
+  if (std::getenv("DS_BENCH_INSTRUCTIONS")) {
+    // Two frames under callgrind's instrumentation, then out (bench/frame_instructions.sh): the
+    // instructions they take are the same from run to run, which no timing here is.
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int k = 0; k < 2; ++k) {
+      gpu.renderer->DrawFrame(s, kW, kH);
+      gpu.window->Swap();
+      glFinish();
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::_Exit(0);
+  }
   for (auto _ : state) {
     gpu.renderer->DrawFrame(s, kW, kH);
     gpu.window->Swap();
