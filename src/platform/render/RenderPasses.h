@@ -188,7 +188,7 @@ class MeshPrograms {
     std::uint32_t lightSet = ~0u;  // the lights it holds, as a mask of the frame's picks
     void Locate();
   };
-  static bool Link(RenderQuality q, int variant, Program& p, std::string& err);
+  static bool LinkVariant(RenderQuality q, int variant, Program& p, std::string& err);
   std::array<Program, kVariantCount> programs_{};
   std::array<bool, kVariantCount> failed_{};  // gave up on at first use this quality
   std::string error_;

@@ -274,7 +274,7 @@ void MeshPrograms::Program::Locate() {
   lightDir = u("uLightDir");
 }
 
-bool MeshPrograms::Link(RenderQuality q, int v, Program& p, std::string& err) {
+bool MeshPrograms::LinkVariant(RenderQuality q, int v, Program& p, std::string& err) {
   const QualityParams qp = ParamsOf(q);
   const bool unlit = v == kUnlitVariant;
   const int sunMode = VariantSunMode(v);
@@ -291,7 +291,7 @@ bool MeshPrograms::Link(RenderQuality q, int v, Program& p, std::string& err) {
                              define("SUN", sunMode > 0) + define("SHADOW_TAPS", sunMode == 2 ? qp.shadowTaps : 0) +
                              define("LIGHT_SLOTS", slots) + define("SPOTS", spots) +
                              define("VERTEX_LIGHT", !unlit && qp.vertexLighting);
-  p.id = render::Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
+  p.id = Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
   if (!p.id) return false;
   p.slots = slots;
   p.Locate();
@@ -305,7 +305,7 @@ bool MeshPrograms::Build(RenderQuality q, std::string& err) {
     const int n = VariantLights(v);
     const bool early = v == kUnlitVariant || (VariantSunMode(v) != 1 && n <= lights &&
                                               (VariantSpots(v) ? n == 1 : n <= 2));
-    if (early && !Link(q, v, next[static_cast<size_t>(v)], err)) {
+    if (early && !LinkVariant(q, v, next[static_cast<size_t>(v)], err)) {
       for (Program& done : next)
         if (done.id) glDeleteProgram(done.id);
       return false;
@@ -328,9 +328,9 @@ bool MeshPrograms::Use(int variant, std::uint32_t lightSet, const FrameUniforms&
                        const std::vector<PickedLight>& picks) {
   Program& p = programs_[static_cast<size_t>(variant)];
   if (!p.id) {
-    std::string err;
     if (failed_[static_cast<size_t>(variant)]) return false;
-    if (!Link(quality_, variant, p, err)) {
+    std::string err;
+    if (!LinkVariant(quality_, variant, p, err)) {
       failed_[static_cast<size_t>(variant)] = true;
       error_ = "renderer: mesh shader variant " + std::to_string(variant) + ": " + err;
       return false;
