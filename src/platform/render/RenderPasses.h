@@ -163,10 +163,13 @@ struct FrameUniforms {
 // The mesh shader's variants for one quality, with their uniform locations.
 class MeshPrograms {
  public:
-  // Links the variants frames mostly use (no sun or a shadowing one; up to two point lights, or
-  // one spot); the old set stays unless they all link. The rest link at their first use: each
-  // costs memory and start-up time, most levels never draw them.
+  // Links the unlit variant, so a driver that cannot take the shaders shows at once; the old set
+  // stays unless it links. The lit ones link at their first use, or when warmed ahead (Common):
+  // each costs memory and start-up time, and most levels draw only a few.
   bool Build(RenderQuality q, std::string& err);
+  // The lit variants frames mostly use at this quality: no sun or a shadowing one, up to two
+  // point lights or one spot.
+  std::vector<int> Common() const;
   void Release();
   RenderQuality quality() const { return quality_; }
   void BeginFrame() { ++frame_; }

@@ -299,23 +299,23 @@ bool MeshPrograms::LinkVariant(RenderQuality q, int v, Program& p, std::string& 
 }
 
 bool MeshPrograms::Build(RenderQuality q, std::string& err) {
-  const int lights = ParamsOf(q).lightsPerMesh;
-  std::array<Program, kVariantCount> next{};
-  for (int v = 0; v < kVariantCount; ++v) {
-    const int n = VariantLights(v);
-    const bool early = v == kUnlitVariant || (VariantSunMode(v) != 1 && n <= lights &&
-                                              (VariantSpots(v) ? n == 1 : n <= 2));
-    if (early && !LinkVariant(q, v, next[static_cast<size_t>(v)], err)) {
-      for (Program& done : next)
-        if (done.id) glDeleteProgram(done.id);
-      return false;
-    }
-  }
+  Program unlit;
+  if (!LinkVariant(q, kUnlitVariant, unlit, err)) return false;
   Release();
-  programs_ = next;
+  programs_[kUnlitVariant] = unlit;
   failed_ = {};
   quality_ = q;
   return true;
+}
+
+std::vector<int> MeshPrograms::Common() const {
+  const int lights = ParamsOf(quality_).lightsPerMesh;
+  std::vector<int> out;
+  for (int v = 1; v < kVariantCount; ++v) {
+    const int n = VariantLights(v);
+    if (VariantSunMode(v) != 1 && n <= lights && (VariantSpots(v) ? n == 1 : n <= 2)) out.push_back(v);
+  }
+  return out;
 }
 
 void MeshPrograms::Release() {

@@ -112,10 +112,13 @@ struct Renderer::Impl {
   std::vector<Billboard> billboards;
   render::FrameUniforms uniforms;
 
+  std::vector<int> toWarm;  // common lit variants not compiled yet, one a frame
+
   // The software rasteriser turns a shader into machine code at its first draw under each
-  // state; one tiny draw per variant in the states frames use does it now, before the first
-  // frame and while the start-up's worker threads still paint and synthesise.
-  void WarmUp() {
+  // state; one tiny draw per variant in the states frames use does it ahead of them. `first`:
+  // the unlit variant's blended states too, and everything finished (at start-up, while its
+  // worker threads still paint and synthesise). Drawn before a frame's clear, so never seen.
+  void WarmUp(const std::vector<int>& variants, bool first) {
     static const MeshData tri = WarmTriangle();
     render::Item it{};
     it.mesh = &tri;
@@ -130,24 +133,29 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadows.texture());
     stream.Upload(list);
     programs.BeginFrame();
-    for (int v = 0; v < render::kVariantCount; ++v) {
-      if (!programs.Has(v)) continue;  // the rare ones compile at their first draw
-      programs.Use(v, 0, fu, picks);
+    for (int v : variants) {
+      if (!programs.Use(v, 0, fu, picks)) continue;  // reported by the frame
       cache.BindTexture(it);
       stream.Draw(cache, list, 0, 1, true, scratch);
     }
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    for (GLenum dst : {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}) {  // additive shafts, see-through walls
-      glBlendFunc(GL_SRC_ALPHA, dst);
-      programs.Use(render::kUnlitVariant, 0, fu, picks);
-      stream.Draw(cache, list, 0, 1, true, scratch);
+    if (first) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      for (GLenum dst : {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}) {  // additive shafts, see-through walls
+        glBlendFunc(GL_SRC_ALPHA, dst);
+        programs.Use(render::kUnlitVariant, 0, fu, picks);
+        stream.Draw(cache, list, 0, 1, true, scratch);
+      }
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
-    glFinish();
+    if (first) glFinish();
+  }
+  void StartWarmUp() {
+    WarmUp({render::kUnlitVariant}, true);
+    toWarm = programs.Common();
   }
 
   // A changed quality rebuilds the variants before the frame that uses it; a set that does not
@@ -162,7 +170,7 @@ struct Renderer::Impl {
       }
       shadows.Resize(ParamsOf(programs.quality()).shadowMapSize);
       cache.SetTrilinear(ParamsOf(programs.quality()).trilinear);
-      WarmUp();
+      StartWarmUp();
     }
   }
 
@@ -204,7 +212,6 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     meshes.DrawOpaque(programs, uniforms, picks, cache, stream, stats);
     meshes.DrawBlended(programs, uniforms, picks, cache, stream, stats);
-    if (std::string err = programs.TakeError(); !err.empty()) scene.engine().ReportError(err);
     billboardPass.Draw(billboards, view, cache, stats);
   }
 };
@@ -222,7 +229,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   m.cache.Init();
   m.stream.Init();
   m.shadows.Resize(ParamsOf(GetRenderQuality()).shadowMapSize);
-  m.WarmUp();
+  m.StartWarmUp();
   SetBillboardQueueEnabled(true);
   m.ok = true;
   g_current = this;
@@ -240,6 +247,13 @@ Renderer::~Renderer() {
   m.shadows.Release();
   m.billboardPass.Release();
   m.sceneTarget.Release();
+}
+
+void Renderer::WarmAll() {
+  Impl& m = *impl_;
+  if (!m.ok) return;
+  m.WarmUp(m.toWarm, false);
+  m.toWarm.clear();
 }
 
 Renderer* Renderer::Current() { return g_current; }
@@ -261,6 +275,10 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   m.lastW = w;
   m.lastH = h;
   m.ApplyQuality(scene.engine());
+  if (!m.toWarm.empty()) {
+    m.WarmUp({m.toWarm.back()}, false);
+    m.toWarm.pop_back();
+  }
   m.stats.quality = m.programs.quality();
   Camera* cam = Camera::Main(scene);
 
@@ -310,6 +328,8 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   RunOverlayPasses(scene, w, h);
+  // A shader variant that did not link when warmed or first drawn.
+  if (std::string err = m.programs.TakeError(); !err.empty()) scene.engine().ReportError(err);
 }
 
 RgbImage Renderer::Capture() const {
