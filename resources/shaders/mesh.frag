@@ -138,7 +138,9 @@ void main() {
 #endif
   c *= uFog.w;
   c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+#if FOG  // only meshes reaching past the fog's start
   c = mix(c, uFogColor, clamp((dc - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z);
+#endif
   fragColor = vec4(toDisplay(max(c, vec3(0.0))), base.a);
 #endif
 }

@@ -231,6 +231,34 @@ TEST_F(RenderTest, AMeshUnderASpotAndTwoPointsShowsEachAsItShines) {
   EXPECT_GT(at({5.5f, 0, 3}), 0.05f);  // a point lights beside it too
 }
 
+// Fog tints what reaches past its start and leaves a box wholly nearer exactly as it was.
+TEST_F(RenderTest, FogTintsTheFarFloorAndLeavesANearBoxAsItWas) {
+  Scene& s = Start({0, 2, -4}, {0, 0, 20}, [&](Scene& sc) {
+    Node& floor = sc.CreateNode("floor");
+    floor.localPosition = {0, 0, 45};
+    floor.localScale = Vec3(30, 1, 100);
+    floor.Add<MeshRenderer>().mesh = "plane";
+    Box(sc, "near", {0, 0.5f, 0}, {0.2f, 0.6f, 0.9f, 1});
+    auto& rs = sc.Ext<RenderSettings>();
+    rs.fogStart = 8;
+    rs.fogEnd = 30;
+    rs.fogColor = {1, 0, 0};
+  });
+  auto& rs = s.Ext<RenderSettings>();
+  auto at = [&](const RgbImage& img, Vec3 w) {
+    const Vec3 p = camera->WorldToScreen(w, Vec2(kW, kH));
+    return img.At(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y));
+  };
+  rs.fog = false;
+  const RgbImage clear = Draw();
+  rs.fog = true;
+  const RgbImage fogged = Draw();
+  EXPECT_EQ(at(fogged, {0, 1, -0.5f}), at(clear, {0, 1, -0.5f}));  // the box's top, 5 m off
+  const Vec3 far = at(fogged, {0, 0, 60});
+  EXPECT_GT(far.r, 0.8f);
+  EXPECT_LT(far.g, 0.2f) << "the far floor keeps its own colour";
+}
+
 TEST_F(RenderTest, TheSunCastsShadowsBehindABox) {
   Start({0, 14, 0}, {0, 0, 0}, [&](Scene& s) {
     Floor(s);

@@ -7,7 +7,7 @@
 namespace ds::render {
 
 void MeshPasses::Prepare(std::vector<Item>& items, const View& view, const std::vector<PickedLight>& picks,
-                         int sunMode, const QualityParams& qp, FrameStats& stats) {
+                         int sunMode, float fogFrom, const QualityParams& qp, FrameStats& stats) {
   opaque_.clear();
   blended_.clear();
   for (Item& it : items) {
@@ -28,7 +28,8 @@ void MeshPasses::Prepare(std::vector<Item>& items, const View& view, const std::
           spots = spots || picks[i].spot;
           ++n;
         }
-      it.variant = LitVariant(sunMode, n, spots);
+      const bool fog = glm::length(it.centre - view.camPos) + glm::length(it.extent) > fogFrom;
+      it.variant = LitVariant(sunMode, n, spots, fog);
     }
     (it.blend == Blend::Opaque ? opaque_ : blended_).push_back(&it);
   }

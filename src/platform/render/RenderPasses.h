@@ -49,15 +49,17 @@ static_assert(sizeof(Instance) == 28 * sizeof(float));
 enum class Blend { Opaque, Alpha, Additive };
 
 // Mesh shader variants: 0 unlit; the lit ones by the sun (0 none, 1 sun, 2 sun with shadows),
-// the number of point and spot lights, and whether any of them is a spot (points skip the
-// cone's maths). Only counts up to the quality's lights per mesh are built.
+// whether any of its lights is a spot (points skip the cone's maths), whether any of it lies
+// past the fog's start, and the number of point and spot lights. Only counts up to the
+// quality's lights per mesh are built.
 constexpr int kUnlitVariant = 0;
-constexpr int kVariantCount = 1 + 3 * 2 * (kMaxLights + 1);
-inline int LitVariant(int sunMode, int lights, bool spots) {
-  return 1 + ((sunMode * 2 + (spots ? 1 : 0)) * (kMaxLights + 1)) + lights;
+constexpr int kVariantCount = 1 + 3 * 2 * 2 * (kMaxLights + 1);
+inline int LitVariant(int sunMode, int lights, bool spots, bool fog) {
+  return 1 + ((sunMode * 2 + (spots ? 1 : 0)) * 2 + (fog ? 1 : 0)) * (kMaxLights + 1) + lights;
 }
-inline int VariantSunMode(int variant) { return variant == kUnlitVariant ? 0 : (variant - 1) / (2 * (kMaxLights + 1)); }
-inline bool VariantSpots(int variant) { return variant != kUnlitVariant && (variant - 1) / (kMaxLights + 1) % 2 == 1; }
+inline int VariantSunMode(int variant) { return variant == kUnlitVariant ? 0 : (variant - 1) / (4 * (kMaxLights + 1)); }
+inline bool VariantSpots(int variant) { return variant != kUnlitVariant && (variant - 1) / (2 * (kMaxLights + 1)) % 2 == 1; }
+inline bool VariantFog(int variant) { return variant != kUnlitVariant && (variant - 1) / (kMaxLights + 1) % 2 == 1; }
 inline int VariantLights(int variant) { return variant == kUnlitVariant ? 0 : (variant - 1) % (kMaxLights + 1); }
 
 struct Item {
@@ -228,9 +230,10 @@ class ShadowPass {
 
 class MeshPasses {
  public:
-  // Culls the items, picks each one's lights (up to the quality's count) and shader variant.
+  // Culls the items, picks each one's lights (up to the quality's count) and shader variant;
+  // only items reaching past `fogFrom` (metres from the camera) are fogged.
   void Prepare(std::vector<Item>& items, const View& view, const std::vector<PickedLight>& picks, int sunMode,
-               const QualityParams& qp, FrameStats& stats);
+               float fogFrom, const QualityParams& qp, FrameStats& stats);
   // Opaque runs of one variant, mesh, texture, winding and light set, each run near to far, the
   // runs ordered by their nearest mesh, background meshes last.
   void DrawOpaque(MeshPrograms& programs, const FrameUniforms& fu, const std::vector<PickedLight>& picks,

@@ -289,7 +289,7 @@ bool MeshPrograms::LinkVariant(RenderQuality q, int v, Program& p, std::string& 
   };
   const std::string header = "#version 300 es\nprecision highp float;\n" + define("UNLIT", unlit) +
                              define("SUN", sunMode > 0) + define("SHADOW_TAPS", sunMode == 2 ? qp.shadowTaps : 0) +
-                             define("LIGHT_SLOTS", slots) + define("SPOTS", spots) +
+                             define("LIGHT_SLOTS", slots) + define("SPOTS", spots) + define("FOG", VariantFog(v)) +
                              define("VERTEX_LIGHT", !unlit && qp.vertexLighting);
   p.id = Link({header.c_str(), shaders::kMeshVert}, {header.c_str(), shaders::kMeshFrag}, err);
   if (!p.id) return false;
@@ -313,7 +313,7 @@ std::vector<int> MeshPrograms::Common() const {
   std::vector<int> out;
   for (int v = 1; v < kVariantCount; ++v) {
     const int n = VariantLights(v);
-    if (VariantSunMode(v) != 1 && n <= lights && (VariantSpots(v) ? n == 1 : n <= 2)) out.push_back(v);
+    if (VariantSunMode(v) != 1 && n <= lights && (VariantSpots(v) ? n == 1 : n <= 2)) out.push_back(v);  // fogged or not
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,10 +202,12 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
 
-    meshes.Prepare(items, view, picks, sun ? (stats.shadows ? 2 : 1) : 0, qp, stats);
+    const RenderSettings& rs = settings ? *settings : defaults;
+    const float fogFrom = rs.fog ? rs.fogStart : std::numeric_limits<float>::infinity();
+    meshes.Prepare(items, view, picks, sun ? (stats.shadows ? 2 : 1) : 0, fogFrom, qp, stats);
     // 2 × 2 taps sit half a texel off the centre; 3 × 3 taps a texel apart.
     const float texel = (qp.shadowTaps == 4 ? 0.5f : 1.f) / static_cast<float>(std::max(shadows.size(), 1));
-    uniforms.From(settings ? *settings : defaults, view, sun, shadowMatrix, texel);
+    uniforms.From(rs, view, sun, shadowMatrix, texel);
     programs.BeginFrame();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows.texture());
