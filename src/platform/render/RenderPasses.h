@@ -170,12 +170,11 @@ class MeshPrograms {
   // each costs memory and start-up time, and most levels draw only a few.
   bool Build(RenderQuality q, std::string& err);
   // The lit variants frames mostly use at this quality: no sun or a shadowing one, up to two
-  // point lights or one spot.
+  // point lights or one spot, fogged or not.
   std::vector<int> Common() const;
   void Release();
   RenderQuality quality() const { return quality_; }
   void BeginFrame() { ++frame_; }
-  bool Has(int variant) const { return programs_[static_cast<size_t>(variant)].id != 0; }
   // Makes `variant` current with the frame's uniforms and the lights of `lightSet`, linking it
   // first if need be; false (nothing to draw with) when it does not link.
   bool Use(int variant, std::uint32_t lightSet, const FrameUniforms& fu, const std::vector<PickedLight>& picks);

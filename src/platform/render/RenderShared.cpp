@@ -313,7 +313,7 @@ std::vector<int> MeshPrograms::Common() const {
   std::vector<int> out;
   for (int v = 1; v < kVariantCount; ++v) {
     const int n = VariantLights(v);
-    if (VariantSunMode(v) != 1 && n <= lights && (VariantSpots(v) ? n == 1 : n <= 2)) out.push_back(v);  // fogged or not
+    if (VariantSunMode(v) != 1 && n <= lights && (VariantSpots(v) ? n == 1 : n <= 2)) out.push_back(v);
   }
   return out;
 }
