@@ -209,7 +209,9 @@ TEST(ServicesScene, EachGoldPackageShowsItsPriceAndCreditsItsAmountThroughTheShe
     // Any package but the first turns the banner off for good.
     EXPECT_EQ(p.Shown(kOverlays + "Banner"), i == 0);
   }
-  // Cancel and a declined payment: nothing paid, and the notice says which.
+  // Cancel and a declined payment: nothing paid, and the notice says which. The last charge's
+  // notice goes first: its timer, still running, would hide the next text early.
+  ASSERT_TRUE(p.Until([&] { return p.Notice().empty(); }));
   const int before = p.Gold();
   ASSERT_TRUE(p.Press("Canvas/GoldWin/Button Gold3"));
   ASSERT_TRUE(p.Press(kOverlays + "Purchase/Cancel"));
