@@ -39,10 +39,6 @@ float shadowAt(vec3 lift, float ndl) {
   float z = p.z - mix(0.0025, 0.0006, ndl);
 #if SHADOW_TAPS == 1
   float s = texture(uShadowMap, vec3(p.xy, z));
-#elif SHADOW_TAPS == 4
-  float t = uShadowTexel;
-  float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), z)) +
-                    texture(uShadowMap, vec3(p.xy + vec2(-t, t), z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), z)));
 #else
   float s = 0.0;
   for (int x = -1; x <= 1; ++x)

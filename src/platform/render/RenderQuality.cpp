@@ -16,7 +16,7 @@ QualityParams ParamsOf(RenderQuality q) {
     case RenderQuality::High: return {9, 2048, 8, false, true, 1.f};
     case RenderQuality::Medium: break;
   }
-  return {4, 1024, 4, false, false, 1.f};
+  return {1, 1024, 4, false, false, 1.f};
 }
 
 void SetRenderQuality(RenderQuality q) { g_quality = q; }

@@ -5,8 +5,8 @@
 //   low     one shadow tap, a 512² map, one light per mesh, lit per vertex, one mip level,
 //           the world drawn at half the window's width and height and stretched (the
 //           interface stays sharp): the cheapest frame
-//   medium  2 × 2 taps, a 1024² map, four lights, one mip level: the picture as it was designed
-//           (within 0.5 % RMSE of high's)
+//   medium  one tap (the map's own filter over 2 × 2 texels), a 1024² map, four lights, one mip
+//           level: the picture as it was designed (within 0.8 % RMSE of high's)
 //   high    3 × 3 taps, a 2048² map, eight lights, textures blended between mip levels
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ namespace ds {
 enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
 
 struct QualityParams {
-  int shadowTaps;      // 1, 4 or 9 filtered lookups per fragment
+  int shadowTaps;      // 1 or 9 filtered lookups per fragment
   int shadowMapSize;   // texels on a side
   int lightsPerMesh;   // point and spot lights, the strongest first
   bool vertexLighting; // lit at the vertices and blended across, the shadow still per pixel

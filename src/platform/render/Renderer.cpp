@@ -205,8 +205,8 @@ struct Renderer::Impl {
     const RenderSettings& rs = settings ? *settings : defaults;
     const float fogFrom = rs.fog ? rs.fogStart : std::numeric_limits<float>::infinity();
     meshes.Prepare(items, view, picks, sun ? (stats.shadows ? 2 : 1) : 0, fogFrom, qp, stats);
-    // 2 × 2 taps sit half a texel off the centre; 3 × 3 taps a texel apart.
-    const float texel = (qp.shadowTaps == 4 ? 0.5f : 1.f) / static_cast<float>(std::max(shadows.size(), 1));
+    // High's 3 × 3 taps sit a texel apart.
+    const float texel = 1.f / static_cast<float>(std::max(shadows.size(), 1));
     uniforms.From(rs, view, sun, shadowMatrix, texel);
     programs.BeginFrame();
     glActiveTexture(GL_TEXTURE1);
