@@ -141,6 +141,12 @@ TEST_F(RenderTest, APointLightLightsThePlaneNearItAndNotBeyondItsRange) {
   light->intensity = 8;
   const float bright = [&] { const RgbImage i = Draw(); return i.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r; }();
   EXPECT_GT(bright, at(under).r);
+  // A surface that takes no local lights (ground outside the lamps' walls) stays dark under it.
+  MeshRenderer* floor = light->node().scene().FindByPath("floor")->Get<MeshRenderer>();
+  floor->localLights = false;
+  const RgbImage walled = Draw();
+  EXPECT_LT(walled.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r, 0.02f);
+  floor->localLights = true;
   light->node().Hide();
   const RgbImage off = Draw();
   EXPECT_LT(off.At(static_cast<int>(under.x), kH - 1 - static_cast<int>(under.y)).r, 0.02f);

@@ -36,6 +36,7 @@ void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
     it.castsShadow = mr->castsShadow && it.blend == Blend::Opaque;
     it.unlit = mr->unlit;
     it.background = mr->background;
+    it.localLights = mr->localLights;
     it.inst.model = world;
     it.inst.color = mr->color * mr->tint;
     // Unlit meshes add their emission as it is; lit ones add it in linear light.

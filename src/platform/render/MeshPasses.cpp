@@ -22,7 +22,7 @@ void MeshPasses::Prepare(std::vector<Item>& items, const View& view, const std::
     } else {
       int n = 0;
       bool spots = false;
-      for (size_t i = 0; i < picks.size() && n < qp.lightsPerMesh; ++i)
+      for (size_t i = 0; it.localLights && i < picks.size() && n < qp.lightsPerMesh; ++i)
         if (SphereTouchesBox(picks[i].pos, picks[i].range, it.centre, it.extent)) {
           it.lights |= 1u << i;
           spots = spots || picks[i].spot;

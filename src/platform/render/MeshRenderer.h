@@ -37,6 +37,9 @@ class MeshRenderer : public Component {
   // Opaque meshes draw front to back; a background one (a big ground under the floor) draws
   // after all the others, so it is shaded only where nothing already covers it.
   bool background = false;
+  // Point and spot lights reach it; off for a surface that walls keep from the lamps (the
+  // ground outside a building lit from within), which then takes the sun and the sky only.
+  bool localLights = true;
 
   bool InDrawList() const { return list_ != nullptr; }
 

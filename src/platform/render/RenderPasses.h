@@ -71,6 +71,7 @@ struct Item {
   bool mirrored;  // a negative scale turns the winding around
   bool unlit;
   bool background;
+  bool localLights = true;
   Instance inst;
   Vec3 centre, extent;       // world bounds
   float depth = 0;           // along the camera's forward

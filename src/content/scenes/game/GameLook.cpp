@@ -349,7 +349,8 @@ void BuildGameLook(Scene& scene) {
   mr.castsShadow = false;
 
   // The ground around the warehouse, below the floor tiles, so the building stands on a lot
-  // rather than in a void; drawn last, so the floor hides it before it is shaded.
+  // rather than in a void; drawn last, so the floor hides it before it is shaded. The walls
+  // keep the lamps and the soldier's spot off it.
   Node& lot = scene.CreateNode("Ground Outside");
   lot.localPosition = {0, -0.03f, 0};
   lot.localScale = {90, 1, 90};
@@ -359,6 +360,7 @@ void BuildGameLook(Scene& scene) {
   gm.color = {0.55f, 0.55f, 0.55f, 1};
   gm.castsShadow = false;
   gm.background = true;
+  gm.localLights = false;
 }
 
 }  // namespace ds
