@@ -3,8 +3,8 @@
 //   BM_Cubes/N         N cubes of one mesh and texture (one instanced draw) under the sun's shadows
 //   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
-// With DS_BENCH_INSTRUCTIONS set, BM_Frame draws two frames under callgrind's instrumentation and
-// exits (bench/frame_instructions.sh).
+// With DS_BENCH_INSTRUCTIONS set, a benchmark draws two frames under callgrind's instrumentation
+// and exits (bench/frame_instructions.sh).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -88,6 +88,19 @@ void Sun(Scene& s) {
   l.shadows = true;
 }
 
+// Two frames under callgrind's instrumentation, then out (bench/frame_instructions.sh): the
+// instructions they take are the same from run to run, which no timing here is.
+[[noreturn]] void CountTwoFrames(Gpu& gpu, Scene& s) {
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int k = 0; k < 2; ++k) {
+    gpu.renderer->DrawFrame(s, kW, kH);
+    gpu.window->Swap();
+    glFinish();
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::_Exit(0);
+}
+
 void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build) {
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
@@ -102,6 +115,7 @@ void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build
   gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
   gpu.window->Swap();
   glFinish();
+  if (std::getenv("DS_BENCH_INSTRUCTIONS")) CountTwoFrames(gpu, *engine.ActiveScene());
   for (auto _ : state) {
     gpu.renderer->DrawFrame(*engine.ActiveScene(), kW, kH);
     gpu.window->Swap();
@@ -196,18 +210,7 @@ void BM_Frame(benchmark::State& state) {
              gpu.renderer->Capture());
   gpu.window->Swap();
   glFinish();
-  if (std::getenv("DS_BENCH_INSTRUCTIONS")) {
-    // Two frames under callgrind's instrumentation, then out (bench/frame_instructions.sh): the
-    // instructions they take are the same from run to run, which no timing here is.
-    CALLGRIND_START_INSTRUMENTATION;
-    for (int k = 0; k < 2; ++k) {
-      gpu.renderer->DrawFrame(s, kW, kH);
-      gpu.window->Swap();
-      glFinish();
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::_Exit(0);
-  }
+  if (std::getenv("DS_BENCH_INSTRUCTIONS")) CountTwoFrames(gpu, s);
   for (auto _ : state) {
     gpu.renderer->DrawFrame(s, kW, kH);
     gpu.window->Swap();
