@@ -181,6 +181,12 @@ void Enemy::OnFixedStep() {
 void Enemy::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
+  // A hidden bar is only scaled: placing it is a projection a zombie a step that nobody sees.
+  // TakeHit places it as it shows it.
+  if (!bar->IsShownSelf()) {
+    ds::UpdateHealthBar(*bar, node(), health, startingHealth, nullptr, Vec3(0));
+    return;
+  }
   Vec3 offset(0);
   Camera* cam = HealthBarCamera(scene(), EnemyHooks::viewMode(), playerCam.Get(), &offset);
   ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
@@ -231,7 +237,10 @@ void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
     if (!bigState && !isThisBoss && dropItem) scene().Spawn(dropItem, node().Position(), Quat(1, 0, 0, 0));
     StartRoutine(DieDisapeer(4, 0.2f));
   }
-  if (Node* bar = healthBar.Get()) bar->Show();
+  if (Node* bar = healthBar.Get()) {
+    bar->Show();
+    UpdateHealthBar();
+  }
   LivingEntity::TakeHit(dmg, hitPoint, hitDirection);
   if (Prefs().GetInt(keys::kPrestigeLevel, 0) >= 1 && !isThisBoss && Random::Range(0, 100) <= 7)
     StartRoutine("Freez");

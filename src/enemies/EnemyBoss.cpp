@@ -124,6 +124,11 @@ void EnemyBoss::OnFixedStep() {
 void EnemyBoss::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
+  // Hidden, the bar is only scaled (see Enemy::UpdateHealthBar); TakeHit places it as it shows it.
+  if (!bar->IsShownSelf()) {
+    ds::UpdateHealthBar(*bar, node(), health, startingHealth, nullptr, Vec3(0));
+    return;
+  }
   Vec3 offset(0);
   Camera* cam = HealthBarCamera(scene(), EnemyHooks::viewMode(), playerCam.Get(), &offset);
   ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
@@ -250,7 +255,10 @@ void EnemyBoss::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
     StopRoutine("UseWeapon");
     StartRoutine(DieDisapeer(4, 0.2f));
   }
-  if (Node* bar = healthBar.Get()) bar->Show();
+  if (Node* bar = healthBar.Get()) {
+    bar->Show();
+    UpdateHealthBar();
+  }
   LivingEntity::TakeHit(dmg, hitPoint, hitDirection);
 }
 

@@ -1,5 +1,9 @@
 #include "EnemyFixture.h"
 
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectLayout.h"
+
 using namespace ds;
 using ds::test::EnemyLevel;
 
@@ -212,6 +216,38 @@ TEST_F(Zombie, AGrownZombiesBarIsLongerThanFull) {
   t.Frames(2);
   EXPECT_TRUE(e->healthBar->IsShownSelf());
   EXPECT_NEAR(e->healthBar->localScale.x, 3.9f, 1e-4f);
+}
+
+// A hidden bar is not placed each step; the hit that shows it must place it over the zombie at
+// once, and the shown bar follows the zombie from then on.
+TEST_F(Zombie, TheHitThatShowsTheBarPlacesItOverTheZombie) {
+  Start({12, 1, 12});
+  Node& cam = t.scene().CreateNode("Main Camera");
+  cam.Add<Camera>();
+  t.scene().FindByPath("Canvas")->Add<Canvas>();
+  std::vector<Vec3> projected;
+  EnemyHooks::viewMode = [] { return 0; };
+  EnemyHooks::worldToScreen = [&](Camera&, const Vec3& w) -> std::optional<Vec2> {
+    projected.push_back(w);
+    return Vec2(100 + w.x * 10, 100 + w.z * 10);
+  };
+  Enemy* e = SpawnZombie({0, 1, 0}, 10);
+  t.Seconds(1);
+  ASSERT_TRUE(e->healthBar);
+  EXPECT_TRUE(projected.empty());  // hidden: scaled only
+  const Vec2 before = e->healthBar->Get<RectLayout>()->anchoredPosition();
+  e->TakeHit(1, {}, {0, 0, 1});
+  const Vec3 offset(-1, 1.2f, 0);  // the top-down view's
+  ASSERT_EQ(projected.size(), 1u);
+  EXPECT_EQ(projected.back(), e->node().Position() + offset);
+  const Vec2 placed = e->healthBar->Get<RectLayout>()->anchoredPosition();
+  EXPECT_NE(placed, before);
+  const Vec3 moved = e->node().Position() + Vec3(-4, 0, 0);
+  ASSERT_TRUE(e->pathfinder->Warp(moved));
+  t.Seconds(0.1);
+  EXPECT_LT(glm::distance(projected.back(), moved + offset), 0.5f);
+  EXPECT_LT(e->healthBar->Get<RectLayout>()->anchoredPosition().x, placed.x);
+  EXPECT_EQ(t.engine->ErrorCount(), 0);
 }
 
 TEST_F(Zombie, ACrowdKeepsApartAndNoneCrossesAWall) {
