@@ -67,6 +67,10 @@ TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
   nearBox->SetPosition({5, 0, 5});
   w.t.Frames(1);
   EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, farBox);
+  // A step of no time has no collision pass, yet the rays after it see the collider's new place.
+  nearBox->SetPosition({0, 0, 5});
+  s.Ext<PhysicsWorld>().Step(0);
+  EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, nearBox);
 }
 
 TEST(Physics, OverlapSphereAndLayerMatrix) {

@@ -253,11 +253,15 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  PlaceObjects();
+  impl_->world.updateAabbs();  // queries between steps see the new places
+}
+
+void PhysicsWorld::PlaceObjects() {
   const std::vector<Collider*> members = impl_->members;  // a shape rebuild re-joins the list
   for (Collider* c : members) {
     c->SyncFromNode();  // dynamic bodies only rebuild a changed shape; they own their place
   }
-  impl_->world.updateAabbs();  // queries between steps see the new places
   if (impl_->scene) {
     const Time& t = impl_->scene->time();
     syncStamp_ = t.frameCount * 4096 + static_cast<std::uint64_t>(t.fixedTime * 50.0);
@@ -272,7 +276,10 @@ void PhysicsWorld::SyncIfStale() {
 }
 
 void PhysicsWorld::Step(float dt) {
-  SyncTransforms();
+  // The step's collision pass updates every bounding box before anything reads one; a step of no
+  // time makes no pass, so the boxes are brought up to date here.
+  PlaceObjects();
+  if (btFuzzyZero(dt)) impl_->world.updateAabbs();
   stepping_ = true;
   impl_->world.stepSimulation(dt, 0);  // one internal step of exactly dt
   stepping_ = false;

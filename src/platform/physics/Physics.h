@@ -56,6 +56,7 @@ class PhysicsWorld : public SceneExt {
 
  private:
   void SyncIfStale();
+  void PlaceObjects();  // SyncTransforms without the bounding boxes
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool stepping_ = false;
