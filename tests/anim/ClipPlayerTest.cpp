@@ -153,3 +153,23 @@ TEST_F(ClipPlayerTest, AnAutomaticClipStartsOverEachTimeItsNodeIsShown) {
   t.Frames(1);
   EXPECT_LT(f.player->ClipTime("swing"), 0.05f);
 }
+
+// Rot keeps part of each slerp between its keys; a pose sampled that way must be the very one
+// glm::slerp gives: short and long ways round, nearly equal keys (the linear case), a lone key,
+// both ends, and keys filled in by hand (sampled without the spans).
+TEST(RotationSampling, TheKeptSpansGiveSlerpToTheBit) {
+  AnimationTrack tracks[4];
+  tracks[0].Rot(0, {0, 0, 0}).Rot(0.4f, {-80, 10, 0}).Rot(0.9f, {170, -120, 35}).Rot(1.3f, {-170, 100, 5});
+  tracks[1].Rot(0, {12, 0, 4}).Rot(1, {12, 0, 4.001f}).Rot(2, {12.0005f, 0, 4});  // all but equal
+  tracks[2].Rot(0.5f, {30, 60, 90});
+  tracks[3].Rot(0, {0, 0, 0}).Rot(1, {90, 0, 0});
+  tracks[3].rotation.push_back({2, QuatFromEuler({0, 179, 0})});  // by hand: no span for it
+  ASSERT_EQ(tracks[3].rotationSpans.size(), 1u);
+  for (const AnimationTrack& tr : tracks) {
+    for (float t = -0.25f; t <= 2.25f; t += 0.0125f) {
+      const Quat want = SampleKeys(tr.rotation, t);
+      const Quat got = SampleRotation(tr, t);
+      for (int i = 0; i < 4; ++i) ASSERT_EQ(got[i], want[i]) << "t " << t << " component " << i;
+    }
+  }
+}

@@ -26,6 +26,17 @@ struct AnimationTrack {
   std::vector<Keyframe<Quat>> rotation;
   std::vector<Keyframe<Vec3>> scale;
 
+  // Between each two neighbouring rotation keys, the part of the spherical interpolation that
+  // does not depend on the fraction: a horde samples the same few clips every frame. Rot keeps
+  // it; keys set any other way are sampled without it.
+  struct RotationSpan {
+    Quat to;           // the later key, on the earlier one's side of the sphere
+    float angle = 0;
+    float sinAngle = 0;
+    bool linear = false;  // nearly equal keys: interpolated linearly
+  };
+  std::vector<RotationSpan> rotationSpans;
+
   AnimationTrack& Pos(float t, const Vec3& p);
   AnimationTrack& Rot(float t, const Vec3& eulerDegrees);
   AnimationTrack& Scale(float t, const Vec3& s);
@@ -52,5 +63,7 @@ using ClipRef = std::shared_ptr<const AnimationClip>;
 // Sampling helpers (linear for vectors, spherical for rotations; clamped at both ends).
 Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t);
 Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t);
+// The track's rotation at `t`: SampleKeys(track.rotation, t), to the bit.
+Quat SampleRotation(const AnimationTrack& track, float t);
 
 }  // namespace ds

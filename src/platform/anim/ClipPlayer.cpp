@@ -16,6 +16,24 @@ AnimationTrack& AnimationTrack::Pos(float t, const Vec3& p) {
 }
 AnimationTrack& AnimationTrack::Rot(float t, const Vec3& eulerDegrees) {
   rotation.push_back({t, QuatFromEuler(eulerDegrees)});
+  if (rotation.size() >= 2 && rotationSpans.size() + 2 == rotation.size()) {
+    // As glm::slerp does it, up to the fraction.
+    const Quat& x = rotation[rotation.size() - 2].value;
+    const Quat& y = rotation.back().value;
+    RotationSpan span;
+    span.to = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.f) {
+      span.to = -y;
+      cosTheta = -cosTheta;
+    }
+    span.linear = cosTheta > 1.f - glm::epsilon<float>();
+    if (!span.linear) {
+      span.angle = std::acos(cosTheta);
+      span.sinAngle = std::sin(span.angle);
+    }
+    rotationSpans.push_back(span);
+  }
   return *this;
 }
 AnimationTrack& AnimationTrack::Scale(float t, const Vec3& s) {
@@ -61,6 +79,22 @@ Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t) {
 }
 Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t) {
   return Sample(keys, t, [](const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); });
+}
+
+Quat SampleRotation(const AnimationTrack& track, float t) {
+  const auto& keys = track.rotation;
+  if (track.rotationSpans.size() + 1 != keys.size()) return SampleKeys(keys, t);
+  if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  const auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                                   [](float v, const Keyframe<Quat>& k) { return v < k.time; });
+  const auto& b = *it;
+  const auto& a = *(it - 1);
+  const float span = b.time - a.time;
+  const float u = span > 0 ? (t - a.time) / span : 1.f;
+  const AnimationTrack::RotationSpan& s = track.rotationSpans[static_cast<size_t>(it - keys.begin()) - 1];
+  if (s.linear) return glm::slerp(a.value, b.value, u);
+  return (std::sin((1.f - u) * s.angle) * a.value + std::sin(u * s.angle) * s.to) / s.sinAngle;
 }
 
 // ---------------------------------------------------------------- the player
@@ -257,7 +291,7 @@ void ClipPlayer::Evaluate(float dt) {
         p.wp += w;
       }
       if (!tr.rotation.empty()) {
-        Quat q = SampleKeys(tr.rotation, at);
+        Quat q = SampleRotation(tr, at);
         // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
         if (p.wr > 0 && glm::dot(p.rot, q) < 0) q = -q;
         p.rot += q * w;
