@@ -43,6 +43,17 @@ Vec3 BodyCentre(const Node& n) {
   return n.Position();
 }
 
+namespace {
+// BodyCentre with the collider kept between steps: finding it walks every component of the
+// soldier, and every zombie measures to him each step. Components are only ever appended, so
+// the first collider stays the first until it is gone, and then the handle is empty.
+Vec3 BodyCentre(const Node& n, Weak<Collider>& known) {
+  Collider* c = known.Get();
+  if (!c || &c->node() != &n) known = c = n.Get<Collider>();
+  return c ? n.TransformPoint(c->center) : n.Position();
+}
+}  // namespace
+
 // Seconds a spawned effect stays: its particles' longest life, else one second.
 float EffectLifetime(Node& effect) {
   float longest = 0;
@@ -167,7 +178,7 @@ void Enemy::WalkAnimation(const std::string& mode) {
 void Enemy::OnFixedStep() {
   if (!hasTarget) return;
   if (time().time > nextAttackTime && target) {
-    const Vec3 d = BodyCentre(*target) - BodyCentre(node());
+    const Vec3 d = BodyCentre(*target, targetBody_) - BodyCentre(node(), ownBody_);
     const float reach = attackDistanceThreshold + myCollisionRadius + targetCollisionRadius;
     if (glm::dot(d, d) < reach * reach && freezDis) {
       nextAttackTime = static_cast<float>(time().time) + timeBetweenAttack;

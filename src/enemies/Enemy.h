@@ -15,6 +15,7 @@ namespace ds {
 
 class NavAgent;
 class Camera;
+class Collider;
 class EnemyAnimation;
 
 // The middle of a body: its collider's centre, else its node's position. Strikes measure between
@@ -84,6 +85,7 @@ class Enemy : public LivingEntity, public Spawnable {
   void UpdateHealthBar();
   void SetAgent(bool on);
   void ShowModel(bool on);
+  Weak<Collider> ownBody_, targetBody_;  // the colliders the strike reach is measured between
 };
 
 }  // namespace ds

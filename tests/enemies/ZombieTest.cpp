@@ -141,6 +141,15 @@ TEST_F(Zombie, StrikesASoldierWhoseNodeStandsAtHisFeet) {
   t.Seconds(3);
   EXPECT_NEAR(glm::length(Vec2(e->node().Position().x, e->node().Position().z)), 1.1f, 0.05f);
   EXPECT_LT(playerHealth->health, 100);
+  // Without his capsule he is measured from his feet, out of reach; with a new one, in reach again.
+  t.scene().Remove(capsule);
+  t.Seconds(1.2);
+  const float untouched = playerHealth->health;
+  t.Seconds(2.5);
+  EXPECT_EQ(playerHealth->health, untouched);
+  player->Add<CapsuleCollider>().center = {0, 1, 0};
+  t.Seconds(2.5);
+  EXPECT_LT(playerHealth->health, untouched);
 }
 
 TEST_F(Zombie, ThePlayersDeathSendsEveryZombieIdle) {
