@@ -89,7 +89,9 @@ void PlayerController::MoveBody(Vec3 to) {
   const Vec3 from = node().Position();
   Vec3 target = to;
   // Already inside something (placed there, or it appeared around the soldier): walk out freely.
-  if (!Blocked(from) && Blocked(target)) {
+  // A step to where the soldier stands cannot be blocked without him being inside already, so
+  // standing still asks the physics nothing.
+  if (to != from && !Blocked(from) && Blocked(target)) {
     const Vec3 alongX(to.x, to.y, from.z), alongZ(from.x, to.y, to.z);
     if (!Blocked(alongX)) target = alongX;
     else if (!Blocked(alongZ)) target = alongZ;
