@@ -38,6 +38,16 @@ TEST(Math, EulerRoundTrip) {
   }
 }
 
+// The agents turn by YawFromQuat; it must be EulerFromQuat's y exactly, near the poles too.
+TEST(Math, YawAloneIsTheEulerYaw) {
+  const Vec3 angles[] = {{0, 0, 0},   {0, 359.9f, 0}, {10, 200, -30}, {-45, -90, 170},
+                         {89.9f, 30, 5}, {90, 45, 0},  {-90, 300, 20}, {270, 12.5f, 181}};
+  for (const Vec3& a : angles) {
+    for (const Quat& q : {QuatFromEuler(a), -QuatFromEuler(a), QuatFromEuler(a) * 3.f})
+      EXPECT_EQ(YawFromQuat(q), EulerFromQuat(q).y) << a.x << " " << a.y << " " << a.z;
+  }
+}
+
 TEST(Math, LookRotationAndWorldTransforms) {
   ExpectVecNear(LookRotation({3, 0, 0}) * kForward, {1, 0, 0}, "look +x");
   ExpectVecNear(LookRotation({0, -1, 0}) * kForward, {0, -1, 0}, "look down");

@@ -34,6 +34,13 @@ Vec3 EulerFromQuat(const Quat& q) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+float YawFromQuat(const Quat& q) {
+  // EulerFromQuat's y alone: the same steps, without the other two angles' trigonometry.
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float y = std::fabs(m[2][1]) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+  return Wrap360(glm::degrees(y));
+}
+
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
   if (glm::dot(forward, forward) < 1e-12f) return Quat(1, 0, 0, 0);
   const Vec3 f = glm::normalize(forward);

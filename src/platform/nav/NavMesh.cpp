@@ -432,7 +432,7 @@ void NavAgent::FollowAgent(float dt) {
     const Vec2 v(ag->vel[0], ag->vel[2]);
     if (glm::dot(v, v) > 0.01f) {
       const float want = glm::degrees(std::atan2(v.x, v.y));
-      const float have = node().EulerAngles().y;
+      const float have = YawFromQuat(node().Rotation());
       const float step = angularSpeed * dt;
       const float d = DeltaAngle(have, want);
       node().SetEulerAngles(Vec3(0, have + std::clamp(d, -step, step), 0));
