@@ -67,6 +67,12 @@ TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
   nearBox->SetPosition({5, 0, 5});
   w.t.Frames(1);
   EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, farBox);
+  // A collider resized where it stands is found at its new faces.
+  farBox->Get<BoxCollider>()->size = Vec3(4);
+  w.t.Frames(1);
+  auto grown = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(grown);
+  EXPECT_NEAR(grown->distance, 6.f, 1e-3f);  // scaled by 2: 8 across, centred at z 10
   // A step of no time has no collision pass, yet the rays after it see the collider's new place.
   nearBox->SetPosition({0, 0, 5});
   s.Ext<PhysicsWorld>().Step(0);

@@ -522,12 +522,33 @@ void Collider::OnEnabledChanged(bool on) {
   }
 }
 
+namespace {
+// Whether the local transforms up the chain from `n` are the ones in `key`, and their scale.
+bool SamePlace(const Node* n, const std::vector<float>& key, Vec3& scale) {
+  size_t k = 0;
+  for (; n; n = n->Parent(), k += 10) {
+    if (k + 10 > key.size()) return false;
+    const float* v = key.data() + k;
+    if (!(v[0] == n->localPosition.x && v[1] == n->localPosition.y && v[2] == n->localPosition.z &&
+          v[3] == n->localRotation.w && v[4] == n->localRotation.x && v[5] == n->localRotation.y &&
+          v[6] == n->localRotation.z && v[7] == n->localScale.x && v[8] == n->localScale.y &&
+          v[9] == n->localScale.z))
+      return false;
+    scale *= glm::abs(n->localScale);
+  }
+  return k == key.size();
+}
+}  // namespace
+
 void Collider::SyncFromNode() {
   if (!object_) return;
-  // Most colliders never move: compare the local transforms up the chain before any matrix work.
+  // Most colliders never move: a read-only look up the chain first, before any matrix work.
+  Vec3 scale(1);
+  if (SamePlace(&node(), placeKey_, scale) && ShapeKey(scale) == shapeKey_) return;
+  // Then the full comparison, which keeps the new transforms.
   size_t k = 0;
   bool same = true;
-  Vec3 scale(1);
+  scale = Vec3(1);
   for (const Node* n = &node(); n; n = n->Parent()) {
     const float v[10] = {n->localPosition.x, n->localPosition.y, n->localPosition.z, n->localRotation.w,
                          n->localRotation.x, n->localRotation.y, n->localRotation.z, n->localScale.x,
