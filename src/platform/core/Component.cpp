@@ -16,7 +16,6 @@ void Component::SetEnabled(bool on) {
   OnEnabledChanged(on);
 }
 
-bool Component::IsActive() const { return created_ && !removed_ && enabled_ && node_->IsShown(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (removed_ || !node_->IsShown()) return {};  // a hidden component cannot run routines

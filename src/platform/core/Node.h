@@ -167,6 +167,9 @@ T* Node::GetInParent() const {
   return nullptr;
 }
 
+// Inline: the scene asks it of every component several times a step.
+inline bool Component::IsActive() const { return created_ && !removed_ && enabled_ && node_->IsShown(); }
+
 template <class T> T* Component::Get() const { return node_->Get<T>(); }
 template <class T> T* Component::GetInChildren(bool includeHidden) const {
   return node_->GetInChildren<T>(includeHidden);
