@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -64,6 +66,56 @@ TEST(Lifecycle, HiddenNodeWakesWhenShownAndStepsOnlyWhileShown) {
   t.Frames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"n:Create", "n:Show", "n:Start", "n:Frame", "n:Hide"}));
   EXPECT_GT(r->fixedSteps, 0);
+}
+
+// Components hidden (or disabled) before their start wait in the start queue, the hidden ones in
+// runs passed over whole; once startable they start in their old queue order, before anything
+// queued since, and a removed one never starts.
+TEST(Lifecycle, WaitingComponentsStartInTheirQueueOrder) {
+  std::vector<std::string> log;  // outlives the engine, whose shutdown still records
+  test::TestEngine t;
+  Node *a = nullptr, *b = nullptr, *gone = nullptr;
+  Recorder* d = nullptr;
+  t.Start([&](Scene& s) {
+    a = &s.CreateNode("a");
+    a->Add<Recorder>(&log, "a");
+    gone = &s.CreateNode("gone");
+    gone->Add<Recorder>(&log, "gone");
+    d = &s.CreateNode("d").Add<Recorder>(&log, "d");
+    b = &s.CreateNode("b");
+    b->Add<Recorder>(&log, "b");
+  });
+  a->Hide();
+  gone->Hide();
+  b->Hide();
+  d->SetEnabled(false);
+  t.Frames(3);
+  t.scene().Remove(gone);
+  t.Frames(2);
+  auto starts = [&log] {
+    std::vector<std::string> out;
+    for (auto& l : log)
+      if (l.ends_with(":Start")) out.push_back(l);
+    return out;
+  };
+  EXPECT_TRUE(starts().empty());
+  t.scene().CreateNode("x").Add<Recorder>(&log, "x");
+  b->Show();
+  d->SetEnabled(true);
+  a->Show();
+  t.Frames(1);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a:Start", "d:Start", "b:Start", "x:Start"}));
+  // Hidden again before starting, then shown: it starts once, when shown.
+  Node* late = &t.scene().CreateNode("late");
+  late->Add<Recorder>(&log, "late");
+  late->Hide();
+  t.Frames(2);
+  late->Show();
+  late->Hide();
+  late->Show();
+  t.Frames(2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "late:Start"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "gone:Start"), 0);
 }
 
 TEST(Lifecycle, TemplateComponentsWakeAfterTheWholeTreeIsBuilt) {

@@ -16,6 +16,8 @@
 
 namespace ds {
 
+struct StartRun;
+
 class Node;
 class Scene;
 class Engine;
@@ -93,6 +95,7 @@ class Component : public Object {
   bool removed_ = false;
   bool noFixedStep_ = false;  // OnFixedStep is the empty default
   bool noFrame_ = false;      // OnFrame is the empty default
+  StartRun* startRun_ = nullptr;  // the run of hidden components waiting to start it is in
   std::unordered_map<std::string, std::function<void(const Arg&)>> ops_;
   std::unordered_map<std::string, std::function<Routine()>> routineFactories_;
   std::vector<Subscription> subscriptions_;

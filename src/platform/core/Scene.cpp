@@ -18,6 +18,9 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
 Scene::~Scene() {
   Shutdown();
   ext_.clear();
+  for (PendingStart& p : pendingStart_)
+    if (p.run)
+      for (Component* c : p.run->members) c->startRun_ = nullptr;
 }
 
 const Time& Scene::time() const { return engine_.time(); }
@@ -79,7 +82,7 @@ void Scene::Wake(Component* c) {
     c->shownCalled_ = true;
     Guard(*c, "OnShow", [c] { c->OnShow(); });
   }
-  if (!c->started_) pendingStart_.push_back(c);
+  if (!c->started_) pendingStart_.push_back(PendingStart{c, {}});
 }
 
 void Scene::Activate() {
@@ -101,6 +104,7 @@ void Scene::ShownChanged(Node& node, bool nowShown) {
       if ((*it)->shown_) stack.push_back(it->get());
   }
   for (Component* c : affected) {
+    if (nowShown && c->startRun_) c->startRun_->dirty = true;
     if (nowShown) {
       if (active_ && building_ == 0)
         Wake(c);
@@ -120,16 +124,53 @@ void Scene::HideComponent(Component& c) {
 
 void Scene::RunStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Component*> batch;
+  std::vector<PendingStart> batch;
   batch.swap(pendingStart_);
-  for (Component* c : batch) {
-    if (c->removed_ || c->started_) continue;
-    if (!c->IsActive()) {
-      pendingStart_.push_back(c);  // starts once it is shown and enabled
-      continue;
+  ++startPass_;
+  // The queue's last entry, as a run to add to.
+  auto lastRun = [this]() -> StartRun& {
+    if (pendingStart_.empty() || !pendingStart_.back().run) {
+      pendingStart_.push_back(PendingStart{nullptr, std::make_unique<StartRun>()});
+      pendingStart_.back().run->pass = startPass_;
     }
-    c->started_ = true;
-    Guard(*c, "OnStart", [c] { c->OnStart(); });
+    return *pendingStart_.back().run;
+  };
+  auto look = [&](Component* c) {
+    if (c->removed_ || c->started_) {
+      c->startRun_ = nullptr;
+    } else if (c->IsActive()) {
+      c->startRun_ = nullptr;
+      c->started_ = true;
+      Guard(*c, "OnStart", [c] { c->OnStart(); });
+    } else if (c->node_->IsShown()) {
+      c->startRun_ = nullptr;
+      pendingStart_.push_back(PendingStart{c, {}});  // starts once it is enabled
+    } else if (!c->startRun_ || c->startRun_->pass != startPass_) {
+      // Hidden: only being shown can wake it. (Already queued this pass: that place decides.)
+      StartRun& run = lastRun();
+      run.members.push_back(c);
+      c->startRun_ = &run;
+    }
+  };
+  for (PendingStart& e : batch) {
+    if (!e.run) {
+      look(e.component);
+    } else if (!e.run->dirty) {
+      // None of it was shown or removed since: all of it still waits, in its order.
+      if (!pendingStart_.empty() && pendingStart_.back().run) {
+        StartRun& run = *pendingStart_.back().run;
+        for (Component* c : e.run->members) {
+          run.members.push_back(c);
+          c->startRun_ = &run;
+        }
+      } else {
+        e.run->pass = startPass_;
+        pendingStart_.push_back(std::move(e));
+      }
+    } else {
+      const std::unique_ptr<StartRun> run = std::move(e.run);
+      for (size_t i = 0; i < run->members.size(); ++i) look(run->members[i]);
+    }
   }
 }
 
@@ -232,6 +273,7 @@ void Scene::FlushRemovals() {
       Node& owner = c->node();
       if (c->shownCalled_) HideComponent(*c);
       c->removed_ = true;
+      if (c->startRun_) c->startRun_->dirty = true;
       Guard(*c, "OnRemove", [c] { c->OnRemove(); });
       routines_.StopAll(c);
       CancelCalls(c, nullptr);
@@ -271,6 +313,7 @@ void Scene::NotifyRemoval(Node& node) {
     if (c->removed_) continue;
     if (c->shownCalled_) HideComponent(*c);
     c->removed_ = true;
+    if (c->startRun_) c->startRun_->dirty = true;
     if (c->created_) Guard(*c, "OnRemove", [c] { c->OnRemove(); });
     routines_.StopAll(c);
     CancelCalls(c, nullptr);
@@ -281,7 +324,14 @@ void Scene::NotifyRemoval(Node& node) {
 void Scene::CompactLists() {
   auto gone = [](Component* c) { return c->removed_; };
   std::erase_if(live_, gone);
-  std::erase_if(pendingStart_, gone);
+  std::erase_if(pendingStart_, [&](PendingStart& p) {
+    if (!p.run) return gone(p.component);
+    std::erase_if(p.run->members, [](Component* c) {
+      if (c->removed_) c->startRun_ = nullptr;
+      return c->removed_;
+    });
+    return p.run->members.empty();
+  });
   std::erase_if(pendingWake_, gone);
 }
 

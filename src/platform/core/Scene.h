@@ -1,6 +1,7 @@
 #pragma once
 // One loaded scene: its root nodes, its routines, its delayed calls, its deferred removals and the
 // per-scene data that runtime systems attach to it (a physics world, a nav mesh).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,13 @@ class Engine;
 // Base of the per-scene data a system keeps in Scene::Ext<T>().
 struct SceneExt {
   virtual ~SceneExt() = default;
+};
+
+// Components next to one another in the start queue, all waiting for their nodes to be shown.
+struct StartRun {
+  std::vector<Component*> members;
+  bool dirty = false;        // one of them was shown or removed: look at each again
+  std::uint64_t pass = 0;    // the RunStarts pass that queued it
 };
 
 class Scene {
@@ -113,7 +121,15 @@ class Scene {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> live_;          // created components, in creation order
   std::vector<Component*> pendingWake_;   // added during a build or while inactive
-  std::vector<Component*> pendingStart_;
+  // Components waiting to start, in the order RunStarts looks at them. Those that wait because
+  // their node is hidden are kept in runs that are passed over whole until one of them is shown
+  // or removed: a horde's hidden parts (its health bars) are not looked at three times a frame.
+  struct PendingStart {
+    Component* component = nullptr;  // or a run:
+    std::unique_ptr<StartRun> run;
+  };
+  std::vector<PendingStart> pendingStart_;
+  std::uint64_t startPass_ = 0;
   bool liveDirty_ = false;
   RoutineRunner routines_;
 
