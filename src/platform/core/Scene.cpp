@@ -76,6 +76,8 @@ void Scene::Wake(Component* c) {
   if (!c->created_) {
     c->created_ = true;
     live_.push_back(c);
+    fixedLive_.push_back(c);
+    frameLive_.push_back(c);
     Guard(*c, "OnCreate", [c] { c->OnCreate(); });
   }
   if (!c->shownCalled_ && !c->removed_ && c->node_->IsShown()) {
@@ -174,20 +176,30 @@ void Scene::RunStarts() {
   }
 }
 
+// Each of the two lists holds the live components, in creation order, less those found to keep
+// the empty default: most of a horde's components never step, and are dropped at their first call.
 void Scene::FixedStepComponents() {
-  const size_t n = live_.size();
+  const size_t n = fixedLive_.size();
+  size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (!c->noFixedStep_ && c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
+    Component* c = fixedLive_[i];
+    if (c->noFixedStep_) continue;
+    fixedLive_[kept++] = c;
+    if (c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
   }
+  fixedLive_.erase(fixedLive_.begin() + static_cast<std::ptrdiff_t>(kept), fixedLive_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Scene::FrameComponents() {
-  const size_t n = live_.size();
+  const size_t n = frameLive_.size();
+  size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (!c->noFrame_ && c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
+    Component* c = frameLive_[i];
+    if (c->noFrame_) continue;
+    frameLive_[kept++] = c;
+    if (c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
   }
+  frameLive_.erase(frameLive_.begin() + static_cast<std::ptrdiff_t>(kept), frameLive_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 // ---- delayed calls ----
@@ -324,6 +336,8 @@ void Scene::NotifyRemoval(Node& node) {
 void Scene::CompactLists() {
   auto gone = [](Component* c) { return c->removed_; };
   std::erase_if(live_, gone);
+  std::erase_if(fixedLive_, gone);
+  std::erase_if(frameLive_, gone);
   std::erase_if(pendingStart_, [&](PendingStart& p) {
     if (!p.run) return gone(p.component);
     std::erase_if(p.run->members, [](Component* c) {

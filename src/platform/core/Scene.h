@@ -120,6 +120,8 @@ class Scene {
   int building_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> live_;          // created components, in creation order
+  std::vector<Component*> fixedLive_;     // live_, less those whose OnFixedStep is the default
+  std::vector<Component*> frameLive_;     // live_, less those whose OnFrame is the default
   std::vector<Component*> pendingWake_;   // added during a build or while inactive
   // Components waiting to start, in the order RunStarts looks at them. Those that wait because
   // their node is hidden are kept in runs that are passed over whole until one of them is shown
