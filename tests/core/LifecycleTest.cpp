@@ -229,6 +229,35 @@ TEST(Lookups, PathTagAndType) {
   EXPECT_EQ(s.FindAllTagged("hud").size(), 1u);  // tags only find shown ones
 }
 
+// Get finds a final type by comparing types, any other by casting: both find the first of the
+// type past components of others, bases find what derives from them, and a miss is null.
+TEST(Lookups, GetFindsTheFirstComponentOfAType) {
+  struct Base : Component {};
+  struct Derived : Base {};
+  struct Sealed final : Component {
+    int n = 0;
+  };
+  struct Other : Component {};
+  test::TestEngine t;
+  Node* n = nullptr;
+  t.Start([&](Scene& s) {
+    n = &s.CreateNode("n");
+    n->Add<Other>();
+    n->Add<Derived>();
+    n->Add<Sealed>().n = 1;
+    n->Add<Sealed>().n = 2;
+  });
+  ASSERT_NE(n->Get<Sealed>(), nullptr);
+  EXPECT_EQ(n->Get<Sealed>()->n, 1);
+  EXPECT_EQ(n->Get<Base>(), n->Get<Derived>());
+  EXPECT_NE(n->Get<Base>(), nullptr);
+  EXPECT_EQ(n->GetAll<Sealed>().size(), 2u);
+  Node& empty = t.scene().CreateNode("empty");
+  empty.Add<Other>();
+  EXPECT_EQ(empty.Get<Sealed>(), nullptr);
+  EXPECT_EQ(empty.Get<Base>(), nullptr);
+}
+
 }  // namespace
 }  // namespace ds
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -116,8 +117,15 @@ T& Node::Add(A&&... args) {
 
 template <class T>
 T* Node::Get() const {
-  for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (auto& c : components_) {
+    if constexpr (std::is_final_v<T>) {
+      // No type derives from a final one: the exact type is the only match, and comparing types
+      // costs less than a cast that fails through every other component.
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    } else if (auto* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
+  }
   return nullptr;
 }
 

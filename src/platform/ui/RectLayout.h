@@ -27,7 +27,7 @@ struct UiTransform {
   }
 };
 
-class RectLayout : public Component {
+class RectLayout final : public Component {
  public:
   Vec2 anchorMin{0.5f};
   Vec2 anchorMax{0.5f};
