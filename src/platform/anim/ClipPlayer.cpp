@@ -241,6 +241,10 @@ WrapMode ClipPlayer::EffectiveWrap(const State& s) const {
 void ClipPlayer::Resolve(State& s) {
   s.targets.clear();
   for (auto& tr : s.clip->tracks) s.targets.emplace_back(tr.path.empty() ? &node() : node().Find(tr.path));
+  s.distinctTargets = true;
+  for (size_t i = 0; i < s.targets.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (s.targets[i].Get() && s.targets[i] == s.targets[j]) s.distinctTargets = false;
   s.resolved = true;
 }
 
@@ -281,11 +285,13 @@ void ClipPlayer::Evaluate(float dt) {
     }
     if (!s.resolved) Resolve(s);
     const float w = std::max(s.weight, 1e-4f);
+    // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
+    const bool fresh = poses.empty() && s.distinctTargets;
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
       Node* n = s.targets[i].Get();
       if (!n) continue;
       const auto& tr = s.clip->tracks[i];
-      Pose& p = poseOf(n);
+      Pose& p = fresh ? poses.emplace_back(Pose{n}) : poseOf(n);
       if (!tr.position.empty()) {
         p.pos += SampleKeys(tr.position, at) * w;
         p.wp += w;

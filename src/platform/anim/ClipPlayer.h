@@ -64,6 +64,7 @@ class ClipPlayer : public Component {
     float fadeRate = 0;  // weight per second toward targetWeight; 0 = at once
     bool playing = false;
     bool resolved = false;
+    bool distinctTargets = false;     // no two tracks pose the same node
     std::vector<Weak<Node>> targets;  // one per track
   };
   State* Find(const std::string& name);
