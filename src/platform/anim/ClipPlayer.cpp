@@ -324,10 +324,11 @@ void AnimationSystem::LateFrame(Scene& scene, Time& time) {
   auto* list = scene.FindExt<ClipPlayerList>();
   if (!list) return;
   std::erase_if(list->players, [](const Weak<ClipPlayer>& w) { return !w; });
-  // Copy: evaluation never adds players, but a removed node's player must not be touched.
-  const auto players = list->players;
-  for (auto& w : players) {
-    ClipPlayer* p = w.Get();
+  // By index, up to today's count: were a player added meanwhile it would wait for the next
+  // frame, and a removed node's player reads as empty.
+  const size_t n = list->players.size();
+  for (size_t i = 0; i < n; ++i) {
+    ClipPlayer* p = list->players[i].Get();
     if (p && p->IsActive()) p->Evaluate(time.deltaTime);
   }
 }
