@@ -154,11 +154,13 @@ const ClipPlayer::State* ClipPlayer::Find(const std::string& name) const {
 void ClipPlayer::Start(State& s) {
   if (!s.playing) {
     s.playing = true;
+    ++playingCount_;
     s.time = 0;
   }
 }
 
 void ClipPlayer::Halt(State& s) {
+  if (s.playing) --playingCount_;
   s.playing = false;
   s.time = 0;
   s.weight = 0;
@@ -260,8 +262,11 @@ void ClipPlayer::Evaluate(float dt) {
     return poses.back();
   };
 
+  int ahead = playingCount_;  // playing clips not reached yet: none left, none to look for
   for (auto& s : states_) {
+    if (ahead == 0) break;
     if (!s.playing) continue;
+    --ahead;
     // Fade.
     if (s.fadeRate > 0 && s.weight != s.targetWeight) {
       const float step = s.fadeRate * dt;

@@ -84,6 +84,7 @@ class ClipPlayer : public Component {
     float ws = 0;
   };
   std::vector<State> states_;
+  int playingCount_ = 0;     // states_ with playing set
   std::vector<Pose> poses_;  // scratch of Evaluate
 };
 
