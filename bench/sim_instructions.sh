@@ -26,14 +26,14 @@ declare -A per
 for n in "${counts[@]}"; do
   for b in SimStep RawCrowd; do
     per[${b}_$n]=$(awk -v t="$(total "$out/${b}_$n")" -v s=$steps 'BEGIN { printf "%.0f", t / s }')
-    awk -v b="$b/$n" -v i="${per[${b}_$n]}" 'BEGIN { printf "BM_%-14s %8.2f M instructions a step\n", b, i / 1e6 }'
+    awk -v b="$b/$n" -v i="${per[${b}_$n]}" 'BEGIN { printf "BM_%-14s %8.3f M instructions a step\n", b, i / 1e6 }'
   done
 done
 for n in "${counts[@]}"; do
   awk -v n="$n" -v s="${per[SimStep_$n]}" -v r="${per[RawCrowd_$n]}" \
-    'BEGIN { printf "SimStep/%s / RawCrowd/%s %5.2f\n", n, n, s / r }'
+    'BEGIN { printf "SimStep/%s / RawCrowd/%s %6.3f\n", n, n, s / r }'
 done
 if [ -n "${per[SimStep_500]:-}" ] && [ -n "${per[SimStep_1000]:-}" ]; then
   awk -v a="${per[SimStep_1000]}" -v b="${per[SimStep_500]}" \
-    'BEGIN { printf "SimStep/1000 / SimStep/500 %5.2f\n", a / b }'
+    'BEGIN { printf "SimStep/1000 / SimStep/500 %6.3f\n", a / b }'
 fi
