@@ -48,6 +48,16 @@ TEST(Math, YawAloneIsTheEulerYaw) {
   }
 }
 
+// And they turn to a yaw by QuatFromYaw: QuatFromEuler's rotation exactly.
+TEST(Math, AYawAloneIsTheEulerRotation) {
+  for (float y : {0.f, -0.f, 1e-6f, 33.3f, 90.f, 180.f, 270.5f, 359.999f, -45.f, 725.f}) {
+    const Quat want = QuatFromEuler({0, y, 0});
+    const Quat got = QuatFromYaw(y);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::signbit(got[i]), std::signbit(want[i])) << y;
+    EXPECT_TRUE(got == want) << y;
+  }
+}
+
 TEST(Math, LookRotationAndWorldTransforms) {
   ExpectVecNear(LookRotation({3, 0, 0}) * kForward, {1, 0, 0}, "look +x");
   ExpectVecNear(LookRotation({0, -1, 0}) * kForward, {0, -1, 0}, "look down");

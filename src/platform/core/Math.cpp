@@ -17,6 +17,12 @@ Quat QuatFromEuler(const Vec3& d) {
   return glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) * glm::angleAxis(r.z, kForward);
 }
 
+Quat QuatFromYaw(float yawDegrees) {
+  // QuatFromEuler's steps for {0, yaw, 0}: the two turns by no angle are what angleAxis makes of
+  // +0 (a cosine of 1, a sine of +0), without the trigonometry.
+  return glm::angleAxis(glm::radians(yawDegrees), kUp) * Quat(1.f, kRight * 0.f) * Quat(1.f, kForward * 0.f);
+}
+
 Vec3 EulerFromQuat(const Quat& q) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   // m[col][row]

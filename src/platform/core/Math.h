@@ -19,6 +19,7 @@ inline constexpr Vec3 kUp{0, 1, 0};
 Quat QuatFromEuler(const Vec3& degrees);
 Vec3 EulerFromQuat(const Quat& q);  // each angle in [0, 360)
 float YawFromQuat(const Quat& q);    // EulerFromQuat(q).y, to the bit
+Quat QuatFromYaw(float yawDegrees);  // QuatFromEuler({0, yaw, 0}), to the bit
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);       // t clamped to [0, 1]

@@ -435,7 +435,7 @@ void NavAgent::FollowAgent(float dt) {
       const float have = YawFromQuat(node().Rotation());
       const float step = angularSpeed * dt;
       const float d = DeltaAngle(have, want);
-      node().SetEulerAngles(Vec3(0, have + std::clamp(d, -step, step), 0));
+      node().SetRotation(QuatFromYaw(have + std::clamp(d, -step, step)));
     }
   }
 }
