@@ -606,6 +606,12 @@ ShapePtr CapsuleCollider::MakeShape(const Vec3& s) const {
 
 // ---------------------------------------------------------------- bodies
 
+// A node's components go in the order they were added, so a collider added after its body
+// outlives it: it must not reach back into it.
+Rigidbody::~Rigidbody() {
+  if (collider_ && collider_->body_ == this) collider_->body_ = nullptr;
+}
+
 Vec3 Rigidbody::velocity() const { return body_ ? Gl(body_->getLinearVelocity()) : Vec3(0); }
 void Rigidbody::SetVelocity(const Vec3& v) {
   if (body_) body_->setLinearVelocity(Bt(v));

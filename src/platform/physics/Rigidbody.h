@@ -13,6 +13,7 @@ class PhysicsWorld;
 
 class Rigidbody : public Component {
  public:
+  ~Rigidbody() override;
   float mass = 1;
   bool isKinematic = false;
   bool useGravity = true;
