@@ -110,7 +110,7 @@ BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::k
 
 // The crowd alone. Each zombie's path routine asks for a path every half second, all of them on
 // the same step (they rose together), to a point short of the soldier on the line from the zombie
-// (Enemy::UpdatePath): the same requests, on the same steps, from the same agents.
+// (Enemy::ChaseDestination): the same requests, on the same steps, from the same agents.
 void BM_RawCrowd(benchmark::State& state) {
   Survival sim(static_cast<int>(state.range(0)));
   Scene& scene = *sim.engine.ActiveScene();
@@ -129,11 +129,7 @@ void BM_RawCrowd(benchmark::State& state) {
         const NavAgent* a = z->pathfinder.Get();
         if (!a || a->crowdIndex() < 0) continue;
         const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex());
-        Vec3 dir = there - Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
-        const float len = glm::length(dir);
-        dir = len > 1e-5f ? dir / len : Vec3(0);
-        const Vec3 dest =
-            there - dir * (z->myCollisionRadius + z->targetCollisionRadius + z->attackDistanceThreshold * 0.5f);
+        const Vec3 dest = z->ChaseDestination(Vec3(ag->npos[0], ag->npos[1], ag->npos[2]), there);
         const float at[3] = {dest.x, dest.y, dest.z};
         dtPolyRef ref = 0;
         float nearest[3];

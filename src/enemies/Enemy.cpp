@@ -142,6 +142,13 @@ void Enemy::SetEnemy() {
     }
 }
 
+Vec3 Enemy::ChaseDestination(const Vec3& here, const Vec3& there) const {
+  Vec3 dir = there - here;
+  const float len = glm::length(dir);
+  dir = len > 1e-5f ? dir / len : Vec3(0);
+  return there - dir * (myCollisionRadius + targetCollisionRadius + attackDistanceThreshold * 0.5f);
+}
+
 Routine Enemy::UpdatePath() {
   SetAgent(false);
   co_await Seconds(2.5);
@@ -151,14 +158,9 @@ Routine Enemy::UpdatePath() {
       if (Node* t = target.Get()) {
         const Vec3 here = node().Position();
         const Vec3 there = t->Position();
-        Vec3 dir = there - here;
-        const float len = glm::length(dir);
-        dir = len > 1e-5f ? dir / len : Vec3(0);
-        const Vec3 dest =
-            there - dir * (myCollisionRadius + targetCollisionRadius + attackDistanceThreshold * 0.5f);
         if (!dead) {
-          if (NavAgent* a = pathfinder.Get()) a->SetDestination(dest);
-          if (!stateMove && len > 2.5f) {
+          if (NavAgent* a = pathfinder.Get()) a->SetDestination(ChaseDestination(here, there));
+          if (!stateMove && glm::length(there - here) > 2.5f) {
             stateMove = true;
             WalkAnimation("cross");
           }

@@ -66,6 +66,8 @@ class Enemy : public LivingEntity, public Spawnable {
   float GetDamage() const override { return damage; }
   void SetDamage(float d) override { damage = d; }
   void TakeHit(float damage, Vec3 hitPoint, Vec3 hitDirection) override;
+  // Where the chase walks to from `here`: short of `there` by both bodies and half the reach.
+  Vec3 ChaseDestination(const Vec3& here, const Vec3& there) const;
 
   void OnCreate() override;
   void StartUp() override;
