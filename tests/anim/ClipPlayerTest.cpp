@@ -140,6 +140,33 @@ TEST_F(ClipPlayerTest, HiddenFiguresAndRemovedTargetsAreSkipped) {
   EXPECT_EQ(t.engine->ErrorCount(), 0);
 }
 
+// The player keeps its targets as plain pointers between checks: a target that leaves the figure
+// is still posed wherever it went, and one removed after posing, inside the figure or out of it,
+// is dropped (under ASan a stale pointer would be a use after free).
+TEST_F(ClipPlayerTest, TargetsMovedOutOrRemovedAfterPosingAreFollowedThenDropped) {
+  Node& hand = t.scene().CreateNode("Hand", f.root);
+  AnimationClip both("both", 1.f);
+  both.Track("Arm").Pos(0, {0, 0, 0}).Pos(1, {1, 0, 0});
+  both.Track("Hand").Pos(0, {0, 0, 0}).Pos(1, {0, 0, 1});
+  f.player->AddClip(std::move(both));
+  f.player->wrapMode = WrapMode::Loop;
+  f.player->Play("both");
+  t.Seconds(0.25);
+  EXPECT_GT(hand.localPosition.z, 0.1f);
+
+  Node& elsewhere = t.scene().CreateNode("Elsewhere");
+  hand.SetParent(&elsewhere, false);
+  hand.localPosition = {};
+  t.Seconds(0.25);
+  EXPECT_GT(hand.localPosition.z, 0.3f);  // still posed, out of the figure
+
+  t.scene().Remove(&elsewhere);
+  t.scene().Remove(f.arm);
+  t.Frames(3);
+  EXPECT_TRUE(f.player->IsPlaying("both"));
+  EXPECT_EQ(t.engine->ErrorCount(), 0);
+}
+
 TEST_F(ClipPlayerTest, AnAutomaticClipStartsOverEachTimeItsNodeIsShown) {
   f.player->defaultClip = "swing";
   f.player->playAutomatically = true;

@@ -101,8 +101,10 @@ Quat SampleRotation(const AnimationTrack& track, float t) {
 
 namespace {
 // The clip players of one scene, for the animation system.
+// Plain pointers: a player joins in OnCreate and leaves in OnRemove, which every removal of a
+// created component runs, the scene's own end included.
 struct ClipPlayerList : SceneExt {
-  std::vector<Weak<ClipPlayer>> players;
+  std::vector<ClipPlayer*> players;
 };
 }  // namespace
 
@@ -119,7 +121,7 @@ void ClipPlayer::OnHide() {
 
 void ClipPlayer::OnRemove() {
   if (auto* list = scene().FindExt<ClipPlayerList>())
-    std::erase_if(list->players, [this](const Weak<ClipPlayer>& w) { return !w || w.Get() == this; });
+    std::erase(list->players, this);
 }
 
 void ClipPlayer::AddClip(ClipRef clip) {
@@ -248,11 +250,25 @@ void ClipPlayer::Resolve(State& s) {
     for (size_t j = 0; j < i; ++j)
       if (s.targets[i].Get() && s.targets[i] == s.targets[j]) s.distinctTargets = false;
   s.resolved = true;
+  CheckTargets(s);
+}
+
+void ClipPlayer::CheckTargets(State& s) {
+  s.posed.clear();
+  s.posedInside = true;
+  for (const Weak<Node>& t : s.targets) {
+    Node* n = t.Get();
+    // A target moved out of the subtree could go without the player hearing of it.
+    if (n && n != &node() && !n->IsDescendantOf(&node())) s.posedInside = false;
+    s.posed.push_back(n);
+  }
 }
 
 void ClipPlayer::Evaluate(float dt) {
-  // Figures have a handful of joints: a flat list beats a hash map and is kept between frames.
-  std::vector<Pose>& poses = poses_;
+  // Figures have a handful of joints: a flat list beats a hash map. One list serves every
+  // player, so it stays in the cache from one to the next.
+  static thread_local std::vector<Pose> scratch;
+  std::vector<Pose>& poses = scratch;
   poses.clear();
   auto poseOf = [&poses](Node* n) -> Pose& {
     for (auto& p : poses)
@@ -262,6 +278,11 @@ void ClipPlayer::Evaluate(float dt) {
     return poses.back();
   };
 
+  if (node().SubtreeLosses() != lossesSeen_) {
+    lossesSeen_ = node().SubtreeLosses();
+    for (auto& s : states_)
+      if (s.resolved) CheckTargets(s);
+  }
   int ahead = playingCount_;  // playing clips not reached yet: none left, none to look for
   for (auto& s : states_) {
     if (ahead == 0) break;
@@ -293,7 +314,7 @@ void ClipPlayer::Evaluate(float dt) {
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
-      Node* n = s.targets[i].Get();
+      Node* n = s.posedInside ? s.posed[i] : s.targets[i].Get();
       if (!n) continue;
       const auto& tr = s.clip->tracks[i];
       Pose& p = fresh ? poses.emplace_back(Pose{n}) : poseOf(n);
@@ -328,13 +349,11 @@ void ClipPlayer::Evaluate(float dt) {
 void AnimationSystem::LateFrame(Scene& scene, Time& time) {
   auto* list = scene.FindExt<ClipPlayerList>();
   if (!list) return;
-  std::erase_if(list->players, [](const Weak<ClipPlayer>& w) { return !w; });
-  // By index, up to today's count: were a player added meanwhile it would wait for the next
-  // frame, and a removed node's player reads as empty.
+  // By index, up to today's count: were a player added meanwhile it would wait for the next frame.
   const size_t n = list->players.size();
-  for (size_t i = 0; i < n; ++i) {
-    ClipPlayer* p = list->players[i].Get();
-    if (p && p->IsActive()) p->Evaluate(time.deltaTime);
+  for (size_t i = 0; i < n && i < list->players.size(); ++i) {
+    ClipPlayer* p = list->players[i];
+    if (p->IsActive()) p->Evaluate(time.deltaTime);
   }
 }
 

@@ -66,12 +66,17 @@ class ClipPlayer : public Component {
     bool resolved = false;
     bool distinctTargets = false;     // no two tracks pose the same node
     std::vector<Weak<Node>> targets;  // one per track
+    // The targets as plain pointers, checked against `targets` whenever a node leaves the
+    // player's subtree: a weak handle's check reads a block of its own, a cache miss per joint.
+    std::vector<Node*> posed;
+    bool posedInside = false;  // every live target is below the player: `posed` may be used
   };
   State* Find(const std::string& name);
   const State* Find(const std::string& name) const;
   void Start(State& s);
   void Halt(State& s);
   void Resolve(State& s);
+  void CheckTargets(State& s);
   WrapMode EffectiveWrap(const State& s) const;
 
   struct Pose {
@@ -84,8 +89,8 @@ class ClipPlayer : public Component {
     float ws = 0;
   };
   std::vector<State> states_;
-  int playingCount_ = 0;     // states_ with playing set
-  std::vector<Pose> poses_;  // scratch of Evaluate
+  int playingCount_ = 0;      // states_ with playing set
+  uint32_t lossesSeen_ = 0;   // the node's SubtreeLosses when the targets were last checked
 };
 
 // Evaluates every live clip player of the active scene in the late-frame phase.

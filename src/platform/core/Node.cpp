@@ -41,6 +41,7 @@ std::unique_ptr<Node> Node::Detach(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  for (Node* n = this; n; n = n->parent_) ++n->subtreeLosses_;
   return owned;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, tag, layer, shown flag, parent and ordered children, a transform, and the
 // components it owns.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class Node : public Object {
   void SetParent(Node* parent, bool keepWorld = true);
   size_t SiblingIndex() const;
   bool IsDescendantOf(const Node* other) const;
+  // Counts the nodes that have left this node's subtree (removed, or moved under another parent):
+  // whoever keeps plain pointers to nodes below this one checks them again only when it moved.
+  uint32_t SubtreeLosses() const { return subtreeLosses_; }
   template <class F> void ForEachDescendant(F&& fn, bool includeSelf = true);
 
   // World transform.
@@ -100,6 +104,7 @@ class Node : public Object {
   bool shownInHierarchy_ = true;
   bool ComputeShown() const { return shown_ && (!parent_ || parent_->shownInHierarchy_); }
   bool removing_ = false;
+  uint32_t subtreeLosses_ = 0;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
