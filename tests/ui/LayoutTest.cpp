@@ -76,6 +76,38 @@ TEST(CanvasLayout, ScaleAndPositionOfTheNodeTransformCarryToChildren) {
   ExpectRect(fill->Get<RectLayout>()->localRect, {100, 93}, {300, 113});
 }
 
+// An element kept out of the layout while hidden, in a holder and straight under the canvas: its
+// rects wait while it is hidden and are right, children too, the moment it is shown.
+TEST(CanvasLayout, AnElementLaidOutOnlyWhenShownIsPlacedAsItShows) {
+  TestEngine e;
+  Input::SetScreenSize({1280, 720});
+  Node *bar = nullptr, *fill = nullptr, *top = nullptr;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    Node& hold = ui::MakeRect(s, canvas, "Hold", ui::At({0, 0}, {10, 20}, {600, 400}, {0, 0}));
+    bar = &ui::MakeRect(s, hold, "Bar", ui::At({0, 0}, {100, 100}, {200, 20}, {0, 0.5f}));
+    fill = &ui::MakeFill(s, *bar, "Fill");
+    top = &ui::MakeRect(s, canvas, "Top", ui::At({0, 0}, {5, 5}, {10, 10}, {0, 0}));
+  });
+  for (Node* n : {bar, top}) {
+    n->Get<RectLayout>()->layoutWhileHidden = false;
+    n->Hide();
+  }
+  e.Frames(1);
+  bar->localPosition = {200, 50, 0};
+  bar->localScale = {0.5f, 1, 1};
+  top->localPosition = {30, 40, 0};
+  e.Frames(1);
+  ExpectRect(bar->Get<RectLayout>()->canvasRect, {110, 110}, {310, 130});  // as it was
+  bar->Show();
+  top->Show();
+  ExpectRect(bar->Get<RectLayout>()->canvasRect, {210, 60}, {310, 80});
+  ExpectRect(fill->Get<RectLayout>()->canvasRect, {210, 60}, {310, 80});
+  ExpectRect(top->Get<RectLayout>()->canvasRect, {30, 40}, {40, 50});
+  e.Frames(1);
+  ExpectRect(fill->Get<RectLayout>()->canvasRect, {210, 60}, {310, 80});
+}
+
 TEST(CanvasLayout, AlphaMultipliesDownTheHierarchy) {
   TestEngine e;
   Node *panel = nullptr, *label = nullptr;

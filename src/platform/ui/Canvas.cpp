@@ -40,11 +40,30 @@ void Canvas::Layout(Vec2 screenPx) {
   for (size_t i = 0; i < node().ChildCount(); ++i) LayoutNode(*node().Child(i), root, UiTransform{}, alpha);
 }
 
+void Canvas::LayoutElement(Node& element) {
+  Node* parent = element.Parent();
+  if (!parent || !element.IsDescendantOf(&node())) return;
+  auto* prt = parent->Get<RectLayout>();
+  if (parent == &node()) {
+    LayoutNode(element, {Vec2(0), size_}, UiTransform{}, prt ? prt->alpha : 1.f);
+  } else if (prt && prt->laidOut) {
+    LayoutNode(element, prt->localRect, prt->toCanvas, prt->canvasAlpha);
+  } else {
+    Layout(screen_);  // a parent with no layout of its own passes its parent's on: start at the top
+  }
+}
+
+void RectLayout::OnShow() {
+  if (layoutWhileHidden) return;
+  if (Canvas* canvas = node().GetInParent<Canvas>()) canvas->LayoutElement(node());
+}
+
 void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& parentToCanvas, float parentAlpha) {
   UiRect rect = parentRect;
   UiTransform toCanvas = parentToCanvas;
   float alpha = parentAlpha;
   if (auto* rt = n.Get<RectLayout>()) {
+    if (!rt->layoutWhileHidden && !n.IsShownSelf()) return;
     const Vec2 psize = parentRect.Size();
     const Vec2 aMin = parentRect.min + rt->anchorMin * psize;
     const Vec2 aMax = parentRect.min + rt->anchorMax * psize;

@@ -35,6 +35,8 @@ class Canvas : public Component {
   // Lays every element out for a screen of `screenPx` (the input's screen size by default).
   void Layout();
   void Layout(Vec2 screenPx);
+  // Lays one element and what is below it out again, from its parent's last layout.
+  void LayoutElement(Node& element);
   // The topmost shown raycast graphic under a screen point (pixels), or null.
   Node* HitTest(Vec2 screenPx) const;
   // The control that a press at this point would reach, or null.

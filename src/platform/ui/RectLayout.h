@@ -34,6 +34,10 @@ class RectLayout final : public Component {
   Vec2 pivot{0.5f};
   Vec2 sizeDelta{100, 100};  // added to the anchors' span (the size when both anchors meet)
   float alpha = 1;           // multiplies down the hierarchy: panel fades
+  // Off: while the node is hidden the canvas passes over it and everything below it, and it is
+  // laid out as it is shown. For elements there are hundreds of and that are mostly hidden (the
+  // zombies' bars); their rects are stale while hidden.
+  bool layoutWhileHidden = true;
 
   Vec2 anchoredPosition() const { return {node().localPosition.x, node().localPosition.y}; }
   void SetAnchoredPosition(Vec2 p) {
@@ -52,6 +56,8 @@ class RectLayout final : public Component {
     pivot = Vec2(0.5f);
     SetAnchoredPosition(Vec2(0));
   }
+
+  void OnShow() override;
 
   // ---- results of the last layout ----
   UiRect localRect;      // in the parent's layout space, before this element's own scale
