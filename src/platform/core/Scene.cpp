@@ -285,6 +285,7 @@ void Scene::FlushRemovals() {
       Node& owner = c->node();
       if (c->shownCalled_) HideComponent(*c);
       c->removed_ = true;
+      removedSinceCompact_.push_back(c);
       if (c->startRun_) c->startRun_->dirty = true;
       Guard(*c, "OnRemove", [c] { c->OnRemove(); });
       routines_.StopAll(c);
@@ -325,6 +326,7 @@ void Scene::NotifyRemoval(Node& node) {
     if (c->removed_) continue;
     if (c->shownCalled_) HideComponent(*c);
     c->removed_ = true;
+    removedSinceCompact_.push_back(c);
     if (c->startRun_) c->startRun_->dirty = true;
     if (c->created_) Guard(*c, "OnRemove", [c] { c->OnRemove(); });
     routines_.StopAll(c);
@@ -334,10 +336,17 @@ void Scene::NotifyRemoval(Node& node) {
 }
 
 void Scene::CompactLists() {
+  // The long lists are matched against the removed ones by address, so the components that stay
+  // are not read: reading each was a cache miss per live component per flush.
+  std::sort(removedSinceCompact_.begin(), removedSinceCompact_.end());
+  auto removed = [this](Component* c) {
+    return std::binary_search(removedSinceCompact_.begin(), removedSinceCompact_.end(), c);
+  };
+  std::erase_if(live_, removed);
+  std::erase_if(fixedLive_, removed);
+  std::erase_if(frameLive_, removed);
+  removedSinceCompact_.clear();
   auto gone = [](Component* c) { return c->removed_; };
-  std::erase_if(live_, gone);
-  std::erase_if(fixedLive_, gone);
-  std::erase_if(frameLive_, gone);
   std::erase_if(pendingStart_, [&](PendingStart& p) {
     if (!p.run) return gone(p.component);
     std::erase_if(p.run->members, [](Component* c) {

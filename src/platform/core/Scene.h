@@ -123,6 +123,7 @@ class Scene {
   std::vector<Component*> fixedLive_;     // live_, less those whose OnFixedStep is the default
   std::vector<Component*> frameLive_;     // live_, less those whose OnFrame is the default
   std::vector<Component*> pendingWake_;   // added during a build or while inactive
+  std::vector<Component*> removedSinceCompact_;  // marked removed, still in the lists above
   // Components waiting to start, in the order RunStarts looks at them. Those that wait because
   // their node is hidden are kept in runs that are passed over whole until one of them is shown
   // or removed: a horde's hidden parts (its health bars) are not looked at three times a frame.
