@@ -75,7 +75,6 @@ void Scene::Wake(Component* c) {
   if (c->removed_ || !c->node_->IsShown()) return;  // woken when its node is shown
   if (!c->created_) {
     c->created_ = true;
-    live_.push_back(c);
     fixedLive_.push_back(c);
     frameLive_.push_back(c);
     Guard(*c, "OnCreate", [c] { c->OnCreate(); });
@@ -342,7 +341,6 @@ void Scene::CompactLists() {
   auto removed = [this](Component* c) {
     return std::binary_search(removedSinceCompact_.begin(), removedSinceCompact_.end(), c);
   };
-  std::erase_if(live_, removed);
   std::erase_if(fixedLive_, removed);
   std::erase_if(frameLive_, removed);
   removedSinceCompact_.clear();

@@ -64,7 +64,6 @@ class Scene {
   template <class T> T* Find() const;              // first shown one, in hierarchy order
   template <class T> std::vector<T*> FindAll() const;
   const std::vector<std::unique_ptr<Node>>& Roots() const { return roots_; }
-  size_t LiveComponentCount() const { return live_.size(); }
 
   RoutineRunner& routines() { return routines_; }
 
@@ -119,9 +118,10 @@ class Scene {
   bool shuttingDown_ = false;
   int building_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
-  std::vector<Component*> live_;          // created components, in creation order
-  std::vector<Component*> fixedLive_;     // live_, less those whose OnFixedStep is the default
-  std::vector<Component*> frameLive_;     // live_, less those whose OnFrame is the default
+  // The created components, in creation order, less those whose OnFixedStep (OnFrame) is the
+  // default.
+  std::vector<Component*> fixedLive_;
+  std::vector<Component*> frameLive_;
   std::vector<Component*> pendingWake_;   // added during a build or while inactive
   std::vector<Component*> removedSinceCompact_;  // marked removed, still in the lists above
   // Components waiting to start, in the order RunStarts looks at them. Those that wait because
