@@ -76,8 +76,8 @@ TEST(CanvasLayout, ScaleAndPositionOfTheNodeTransformCarryToChildren) {
   ExpectRect(fill->Get<RectLayout>()->localRect, {100, 93}, {300, 113});
 }
 
-// An element kept out of the layout while hidden, in a holder and straight under the canvas: its
-// rects wait while it is hidden and are right, children too, the moment it is shown.
+// Hidden elements of holders that keep them out of the layout, the canvas itself among them: their
+// rects wait while they are hidden and are right, children too, the moment they are shown.
 TEST(CanvasLayout, AnElementLaidOutOnlyWhenShownIsPlacedAsItShows) {
   TestEngine e;
   Input::SetScreenSize({1280, 720});
@@ -89,10 +89,10 @@ TEST(CanvasLayout, AnElementLaidOutOnlyWhenShownIsPlacedAsItShows) {
     fill = &ui::MakeFill(s, *bar, "Fill");
     top = &ui::MakeRect(s, canvas, "Top", ui::At({0, 0}, {5, 5}, {10, 10}, {0, 0}));
   });
-  for (Node* n : {bar, top}) {
-    n->Get<RectLayout>()->layoutWhileHidden = false;
-    n->Hide();
-  }
+  bar->Parent()->Get<RectLayout>()->hiddenChildrenWait = true;
+  top->Parent()->Get<RectLayout>()->hiddenChildrenWait = true;
+  bar->Hide();
+  top->Hide();
   e.Frames(1);
   bar->localPosition = {200, 50, 0};
   bar->localScale = {0.5f, 1, 1};

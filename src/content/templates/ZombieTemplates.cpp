@@ -84,7 +84,6 @@ void BuildHealthBar(Node& root) {
   auto& rt = root.Add<RectLayout>();
   rt.pivot = {0, 0.5f};
   rt.sizeDelta = {56, 7};
-  rt.layoutWhileHidden = false;  // a bar for every zombie, shown only once it is hit
   auto& back = root.Add<Image>();
   back.color = {0.1f, 0.02f, 0.02f, 0.8f};
   back.raycastTarget = false;

@@ -30,14 +30,17 @@ void Canvas::Layout(Vec2 screenPx) {
   scale_ = std::min(screen_.x / referenceSize.x, screen_.y / referenceSize.y);
   size_ = screen_ / scale_;
   const UiRect root{Vec2(0), size_};
-  if (auto* rt = node().Get<RectLayout>()) {
+  auto* rt = node().Get<RectLayout>();
+  if (rt) {
     rt->localRect = rt->canvasRect = root;
     rt->toCanvas = {};
     rt->canvasAlpha = rt->alpha;
     rt->laidOut = true;
   }
-  const float alpha = node().Get<RectLayout>() ? node().Get<RectLayout>()->alpha : 1.f;
-  for (size_t i = 0; i < node().ChildCount(); ++i) LayoutNode(*node().Child(i), root, UiTransform{}, alpha);
+  const float alpha = rt ? rt->alpha : 1.f;
+  for (size_t i = 0; i < node().ChildCount(); ++i)
+    if (Node* child = node().Child(i); !rt || !rt->hiddenChildrenWait || child->IsShownSelf())
+      LayoutNode(*child, root, UiTransform{}, alpha);
 }
 
 void Canvas::LayoutElement(Node& element) {
@@ -54,7 +57,9 @@ void Canvas::LayoutElement(Node& element) {
 }
 
 void RectLayout::OnShow() {
-  if (layoutWhileHidden) return;
+  Node* parent = node().Parent();
+  auto* prt = parent ? parent->Get<RectLayout>() : nullptr;
+  if (!prt || !prt->hiddenChildrenWait) return;
   if (Canvas* canvas = node().GetInParent<Canvas>()) canvas->LayoutElement(node());
 }
 
@@ -62,8 +67,9 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
   UiRect rect = parentRect;
   UiTransform toCanvas = parentToCanvas;
   float alpha = parentAlpha;
+  bool skipHidden = false;
   if (auto* rt = n.Get<RectLayout>()) {
-    if (!rt->layoutWhileHidden && !n.IsShownSelf()) return;
+    skipHidden = rt->hiddenChildrenWait;
     const Vec2 psize = parentRect.Size();
     const Vec2 aMin = parentRect.min + rt->anchorMin * psize;
     const Vec2 aMax = parentRect.min + rt->anchorMax * psize;
@@ -82,7 +88,8 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
     rt->canvasAlpha = alpha;
     rt->laidOut = true;
   }
-  for (size_t i = 0; i < n.ChildCount(); ++i) LayoutNode(*n.Child(i), rect, toCanvas, alpha);
+  for (size_t i = 0; i < n.ChildCount(); ++i)
+    if (Node* child = n.Child(i); !skipHidden || child->IsShownSelf()) LayoutNode(*child, rect, toCanvas, alpha);
 }
 
 namespace {

@@ -34,10 +34,10 @@ class RectLayout final : public Component {
   Vec2 pivot{0.5f};
   Vec2 sizeDelta{100, 100};  // added to the anchors' span (the size when both anchors meet)
   float alpha = 1;           // multiplies down the hierarchy: panel fades
-  // Off: while the node is hidden the canvas passes over it and everything below it, and it is
-  // laid out as it is shown. For elements there are hundreds of and that are mostly hidden (the
-  // zombies' bars); their rects are stale while hidden.
-  bool layoutWhileHidden = true;
+  // On: the layout passes over this element's hidden children and what is below them, and lays
+  // each out as it is shown. For a holder of hundreds of mostly hidden elements (the zombies'
+  // bars), whose rects are stale while hidden.
+  bool hiddenChildrenWait = false;
 
   Vec2 anchoredPosition() const { return {node().localPosition.x, node().localPosition.y}; }
   void SetAnchoredPosition(Vec2 p) {

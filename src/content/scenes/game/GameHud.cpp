@@ -114,8 +114,9 @@ void BuildGameHud(Scene& scene) {
       keys::kAttackBonusPoints,     // 13
   };
 
-  // Zombies' health bars live here, under everything else.
-  MakeFill(scene, canvas, "HPHold");
+  // Zombies' health bars live here, under everything else; one for every zombie, shown only once
+  // it is hit, so the hidden ones are left out of the layout.
+  MakeFill(scene, canvas, "HPHold").Get<RectLayout>()->hiddenChildrenWait = true;
 
   Node& damage = MakeFill(scene, canvas, "DamageEffect");
   gui.DamageEffects.push_back(&b.Img(damage, art::kVignette, {1, 1, 1, 0}));
