@@ -47,6 +47,7 @@ void Routine::await_resume() {
 RoutineRunner::~RoutineRunner() {
   // Frames are destroyed here, owners are already gone or going: nothing resumes.
   states_.clear();
+  owners_.clear();
 }
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine, std::string name) {
@@ -60,6 +61,7 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine, std::strin
   state->time = &time_;
   RoutineState& s = *state;
   states_.push_back(std::move(state));
+  owners_.push_back(owner);
   RoutineHandle h{s.id};
   Resume(s);
   return h;
@@ -100,9 +102,13 @@ void RoutineRunner::StopNamed(const Component* owner, const std::string& name) {
 }
 
 void RoutineRunner::StopAll(const Component* owner) {
-  for (auto& s : states_)
-    if (s->owner == owner) s->stopped = true;
-  if (depth_ == 0) Sweep();
+  bool any = false;
+  for (size_t i = 0; i < owners_.size(); ++i)
+    if (owners_[i] == owner) {
+      states_[i]->stopped = true;
+      any = true;
+    }
+  if (any && depth_ == 0) Sweep();
 }
 
 bool RoutineRunner::IsRunning(RoutineHandle h) const {
@@ -149,7 +155,17 @@ void RoutineRunner::ResumeEndOfFrame() {
 
 void RoutineRunner::Sweep() {
   if (depth_ != 0) return;
-  std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->stopped || s->finished; });
+  size_t kept = 0;
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (states_[i]->stopped || states_[i]->finished) continue;
+    if (kept != i) {
+      states_[kept] = std::move(states_[i]);
+      owners_[kept] = owners_[i];
+    }
+    ++kept;
+  }
+  states_.resize(kept);
+  owners_.resize(kept);
 }
 
 }  // namespace ds

@@ -52,6 +52,9 @@ class RoutineRunner {
   const Time& time_;
   ErrorSink onError_;
   std::vector<std::unique_ptr<RoutineState>> states_;
+  // Each state's owner, beside it: removing a component looks for its routines among them
+  // without reading every state.
+  std::vector<const Component*> owners_;
   std::uint64_t nextId_ = 1;
   int depth_ = 0;  // frames are only freed when no routine is on the stack
 };
