@@ -79,6 +79,38 @@ TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
   EXPECT_EQ(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100)->node, nearBox);
 }
 
+// A collider goes where its ancestors take it, and where a new parent puts it: the chain it is
+// checked against grows and shrinks with the hierarchy.
+TEST(Physics, AColliderFollowsItsAncestorsAndANewParent) {
+  World w;
+  Node *arm = nullptr, *box = nullptr, *base = nullptr;
+  w.t.Start([&](Scene& s) {
+    base = &s.CreateNode("base");
+    arm = &s.CreateNode("arm", base);
+    box = &w.Box(s, "box", {0, 0, 5});
+    box->SetParent(arm, false);
+  });
+  w.t.Frames(2);
+  Scene& s = w.t.scene();
+  auto hitAt = [&](Vec3 from) {
+    auto hit = Physics::Raycast(s, from, {0, 0, 1}, 100);
+    return hit && hit->node == box ? hit->distance : -1.f;
+  };
+  EXPECT_NEAR(hitAt({0, 0, 0}), 4.5f, 1e-3f);
+  base->localPosition = {3, 0, 0};  // the grandparent moves
+  w.t.Frames(1);
+  EXPECT_NEAR(hitAt({3, 0, 0}), 4.5f, 1e-3f);
+  EXPECT_LT(hitAt({0, 0, 0}), 0.f);
+  box->SetParent(nullptr, true);  // a root now, where it was
+  base->localPosition = {0, 0, 0};
+  w.t.Frames(1);
+  EXPECT_NEAR(hitAt({3, 0, 0}), 4.5f, 1e-3f);
+  box->SetParent(arm, false);  // under the chain again, at its local place
+  arm->localPosition = {0, 0, 2};
+  w.t.Frames(1);
+  EXPECT_NEAR(hitAt({3, 0, 0}), 6.5f, 1e-3f);
+}
+
 TEST(Physics, OverlapSphereAndLayerMatrix) {
   World w;
   Physics::SetLayerCollision(1, 2, false);

@@ -59,6 +59,22 @@ class Collider : public Component {
   virtual ShapePtr MakeShape(const Vec3& /*worldScale*/) const { return nullptr; }
   virtual Vec4 ShapeKey(const Vec3& /*worldScale*/) const { return Vec4(0); }
 
+ public:
+  // The local transforms up the parent chain at the last sync, ten floats a node. The node's own
+  // are kept inline, so a collider on a root node (a zombie's) is checked without reading
+  // another block.
+  struct PlaceKey {
+    float own[10] = {};
+    std::vector<float> up;  // the ancestors'
+    size_t nodes = 0;
+    const float* At(size_t i) const { return i == 0 ? own : up.data() + (i - 1) * 10; }
+    float* At(size_t i) { return i == 0 ? own : up.data() + (i - 1) * 10; }
+    void Resize(size_t n) {
+      nodes = n;
+      up.resize(n > 1 ? (n - 1) * 10 : 0);
+    }
+  };
+
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;
@@ -74,7 +90,7 @@ class Collider : public Component {
   Vec4 shapeKey_{-1};
   Vec3 scaledCenter_{0};
   bool inWorld_ = false;
-  std::vector<float> placeKey_;  // the local transforms up the parent chain at the last sync
+  PlaceKey placeKey_;
 };
 
 class BoxCollider : public Collider {

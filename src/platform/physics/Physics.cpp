@@ -524,11 +524,11 @@ void Collider::OnEnabledChanged(bool on) {
 
 namespace {
 // Whether the local transforms up the chain from `n` are the ones in `key`, and their scale.
-bool SamePlace(const Node* n, const std::vector<float>& key, Vec3& scale) {
-  size_t k = 0;
-  for (; n; n = n->Parent(), k += 10) {
-    if (k + 10 > key.size()) return false;
-    const float* v = key.data() + k;
+bool SamePlace(const Node* n, const Collider::PlaceKey& key, Vec3& scale) {
+  size_t i = 0;
+  for (; n; n = n->Parent(), ++i) {
+    if (i >= key.nodes) return false;
+    const float* v = key.At(i);
     if (!(v[0] == n->localPosition.x && v[1] == n->localPosition.y && v[2] == n->localPosition.z &&
           v[3] == n->localRotation.w && v[4] == n->localRotation.x && v[5] == n->localRotation.y &&
           v[6] == n->localRotation.z && v[7] == n->localScale.x && v[8] == n->localScale.y &&
@@ -536,7 +536,7 @@ bool SamePlace(const Node* n, const std::vector<float>& key, Vec3& scale) {
       return false;
     scale *= glm::abs(n->localScale);
   }
-  return k == key.size();
+  return i == key.nodes;
 }
 }  // namespace
 
@@ -546,30 +546,23 @@ void Collider::SyncFromNode() {
   Vec3 scale(1);
   if (SamePlace(&node(), placeKey_, scale) && ShapeKey(scale) == shapeKey_) return;
   // Then the full comparison, which keeps the new transforms.
-  size_t k = 0;
-  bool same = true;
+  size_t count = 0;
+  for (const Node* n = &node(); n; n = n->Parent()) ++count;
+  bool same = count == placeKey_.nodes;
+  if (!same) placeKey_.Resize(count);
   scale = Vec3(1);
-  for (const Node* n = &node(); n; n = n->Parent()) {
+  size_t i = 0;
+  for (const Node* n = &node(); n; n = n->Parent(), ++i) {
     const float v[10] = {n->localPosition.x, n->localPosition.y, n->localPosition.z, n->localRotation.w,
                          n->localRotation.x, n->localRotation.y, n->localRotation.z, n->localScale.x,
                          n->localScale.y,    n->localScale.z};
     scale *= glm::abs(n->localScale);
-    for (float f : v) {
-      if (k < placeKey_.size()) {
-        if (placeKey_[k] != f) {
-          same = false;
-          placeKey_[k] = f;
-        }
-      } else {
+    float* key = placeKey_.At(i);
+    for (size_t j = 0; j < 10; ++j)
+      if (key[j] != v[j]) {
         same = false;
-        placeKey_.push_back(f);
+        key[j] = v[j];
       }
-      ++k;
-    }
-  }
-  if (k != placeKey_.size()) {
-    same = false;
-    placeKey_.resize(k);
   }
   const Vec4 shapeKey = ShapeKey(scale);
   if (same && shapeKey == shapeKey_) return;
