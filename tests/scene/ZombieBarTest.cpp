@@ -57,6 +57,7 @@ TEST(ZombieBars, AHitZombiesBarShowsOverItAndUnhitBarsAreNotLaidOut) {
   EXPECT_GT(bar->canvasRect.Size().x, 1.f);
   EXPECT_EQ(unhitBar->canvasRect.min, unhitRect.min);
   EXPECT_EQ(t.engine->ErrorCount(), 0);
+  for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();  // as the program ends
 }
 
 }  // namespace
