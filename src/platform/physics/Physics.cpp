@@ -199,12 +199,27 @@ struct CrowdBroadphase : btDbvtBroadphase {
   }
 };
 
+// Bullet brings every object's bounding box up to date on each update. Static and kinematic
+// objects only move when a collider puts them somewhere new, so only those that moved are
+// updated, with every body the solver moves: a standing warehouse and a horde that was already
+// placed cost nothing the second time in a step.
+struct BoxKeepingWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<btCollisionObject*> moved;   // static or kinematic, put somewhere new
+  std::vector<btCollisionObject*> solved;  // the bodies the solver moves, in the world
+  void updateAabbs() override {
+    for (btCollisionObject* o : moved) updateSingleAabb(o);
+    moved.clear();
+    for (btCollisionObject* o : solved) updateSingleAabb(o);
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   CrowdBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BoxKeepingWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<Collider*> members;  // colliders in the world, in joining order
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;  // trigger pairs last step
   Scene* scene = nullptr;
@@ -242,13 +257,20 @@ void PhysicsWorld::Add(Collider& c) {
   } else {
     impl_->world.addCollisionObject(c.object_, group, mask);
   }
+  if (!c.object_->isStaticOrKinematicObject()) impl_->world.solved.push_back(c.object_);
   impl_->members.push_back(&c);
+}
+
+void PhysicsWorld::Moved(Collider& c) {
+  if (c.object_ && c.object_->isStaticOrKinematicObject()) impl_->world.moved.push_back(c.object_);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
   if (auto* rb = btRigidBody::upcast(c.object_)) impl_->world.removeRigidBody(rb);
   else impl_->world.removeCollisionObject(c.object_);
   std::erase(impl_->members, &c);
+  std::erase(impl_->world.moved, c.object_);
+  std::erase(impl_->world.solved, c.object_);
   std::erase_if(impl_->touching, [&](const auto& p) { return p.first == c.object_ || p.second == c.object_; });
 }
 
@@ -582,6 +604,7 @@ void Collider::SyncFromNode() {
   btTransform tr(Bt(rot), Bt(node().Position() + rot * scaledCenter_));
   object_->setWorldTransform(tr);
   if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(tr);
+  if (inWorld_ && world_) world_->Moved(*this);
 }
 
 ShapePtr BoxCollider::MakeShape(const Vec3& s) const {

@@ -53,6 +53,9 @@ class PhysicsWorld : public SceneExt {
   // ---- used by colliders ----
   void Add(Collider& c);
   void Remove(Collider& c);
+  // A static or kinematic collider was put somewhere new: its bounding box is brought up to date
+  // at the next update (the others are left as they are).
+  void Moved(Collider& c);
 
  private:
   void SyncIfStale();
