@@ -192,14 +192,11 @@ void Enemy::OnFixedStep() {
 }
 
 void Enemy::UpdateHealthBar() {
+  // Until the first hit shows the bar (and scales and places it) a step leaves it alone, without
+  // reading it: a horde of unhit zombies costs no bar.
+  if (!barShown_) return;
   Node* bar = healthBar.Get();
   if (!bar) return;
-  // A hidden bar is only scaled: placing it is a projection a zombie a step that nobody sees.
-  // TakeHit places it as it shows it.
-  if (!bar->IsShownSelf()) {
-    ds::UpdateHealthBar(*bar, node(), health, startingHealth, nullptr, Vec3(0));
-    return;
-  }
   Vec3 offset(0);
   Camera* cam = HealthBarCamera(scene(), EnemyHooks::viewMode(), playerCam.Get(), &offset);
   ds::UpdateHealthBar(*bar, node(), health, startingHealth, cam, offset);
@@ -252,6 +249,7 @@ void Enemy::TakeHit(float dmg, Vec3 hitPoint, Vec3 hitDirection) {
   }
   if (Node* bar = healthBar.Get()) {
     bar->Show();
+    barShown_ = true;
     UpdateHealthBar();
   }
   LivingEntity::TakeHit(dmg, hitPoint, hitDirection);

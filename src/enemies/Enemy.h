@@ -88,6 +88,7 @@ class Enemy : public LivingEntity, public Spawnable {
   void SetAgent(bool on);
   void ShowModel(bool on);
   Weak<Collider> ownBody_, targetBody_;  // the colliders the strike reach is measured between
+  bool barShown_ = false;                 // the first hit shows the health bar
 };
 
 }  // namespace ds
