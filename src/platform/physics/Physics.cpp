@@ -78,6 +78,7 @@ struct PairFilter : btOverlapFilterCallback {
 // trees and never with another crowd proxy, so a packed horde costs no tree walk among itself.
 struct CrowdBroadphase : btDbvtBroadphase {
   static constexpr int kCrowdStage = STAGECOUNT + 1;
+  static constexpr btScalar kCrowdMargin = 0.25f;
   btDbvt crowd;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
 
@@ -160,12 +161,14 @@ struct CrowdBroadphase : btDbvtBroadphase {
     }
     btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
     bool moved = true;
+    // A crowd leaf is kept a quarter metre fat: a zombie walks about 7 cm a step, so it moves in
+    // the tree (and is looked up against the others) every few steps rather than every step.
     if (Intersect(proxy->leaf->volume, volume)) {
       const btVector3 delta = lo - proxy->m_aabbMin;
       btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
       for (int i = 0; i < 3; ++i)
         if (delta[i] < 0) velocity[i] = -velocity[i];
-      moved = crowd.update(proxy->leaf, volume, velocity, btScalar(0.05));
+      moved = crowd.update(proxy->leaf, volume, velocity, kCrowdMargin);
     } else {
       crowd.update(proxy->leaf, volume);
     }
