@@ -124,7 +124,8 @@ void EnemyBoss::OnFixedStep() {
 void EnemyBoss::UpdateHealthBar() {
   Node* bar = healthBar.Get();
   if (!bar) return;
-  // Hidden, the bar is only scaled (see Enemy::UpdateHealthBar); TakeHit places it as it shows it.
+  // Hidden, the bar is only scaled: placing it is a projection nobody sees. TakeHit places it as it
+  // shows it.
   if (!bar->IsShownSelf()) {
     ds::UpdateHealthBar(*bar, node(), health, startingHealth, nullptr, Vec3(0));
     return;

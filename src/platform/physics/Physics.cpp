@@ -301,8 +301,8 @@ void PhysicsWorld::SyncIfStale() {
 }
 
 void PhysicsWorld::Step(float dt) {
-  // The step's collision pass updates every bounding box before anything reads one; a step of no
-  // time makes no pass, so the boxes are brought up to date here.
+  // The step's collision pass brings the bounding boxes up to date before anything reads one; a
+  // step of no time makes no pass, so they are brought up to date here.
   PlaceObjects();
   if (btFuzzyZero(dt)) impl_->world.updateAabbs();
   stepping_ = true;
