@@ -14,6 +14,7 @@
 #include "support/TempFolder.h"
 #include "persistence/StoredKeys.h"
 #include "persistence/Utility.h"
+#include "services/GameServices.h"
 #include "platform/store/SqlitePrefStore.h"
 
 namespace ds {
@@ -103,6 +104,13 @@ TEST(ProgramFaults, ABrokenOrMissingLevelFileIsNamedAndTheGameRunsOn) {
   }
 }
 
+// Kept only until handled, then removed on purpose: the level's handover once the menu takes
+// it in, a services report once it is sent.
+bool RemovedOnceHandled(const std::string& key) {
+  return key == keys::kLevelHandover || key == GameServices::kPendingAchievementsKey ||
+         key.rfind(GameServices::kPendingScorePrefix, 0) == 0;
+}
+
 // Killed at random moments of play, again and again: every start finds the profile clean and
 // every value written before the kill.
 TEST(ProgramFaults, KilledDuringPlayAgainAndAgainTheProfileStaysWhole) {
@@ -142,8 +150,12 @@ TEST(ProgramFaults, KilledDuringPlayAgainAndAgainTheProfileStaysWhole) {
     EXPECT_EQ(store->GetFloat("kill test float"), 2.5f);
     EXPECT_EQ(store->GetString("kill test text"), "still here");
     // What an earlier run committed is still there (the game may have changed it since, never
-    // dropped it).
-    for (const auto& [key, value] : before) EXPECT_TRUE(store->HasKey(key)) << key;
+    // dropped it, but for what it removes once handled: a menu round sends the report a killed
+    // one left kept).
+    for (const auto& [key, value] : before) {
+      if (RemovedOnceHandled(key)) continue;
+      EXPECT_TRUE(store->HasKey(key)) << key;
+    }
     before = store->Entries();
   }
   EXPECT_TRUE(SetAside(dir).empty());
