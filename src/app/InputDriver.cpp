@@ -56,7 +56,7 @@ InputDriver::Target InputDriver::Check(Node* control) const {
       Node* over = canvas->HitTest(t.center);
       t.problem = path + " is covered" + (over ? " by " + ui::PathOf(*over) : std::string());
     } else {
-      for (Canvas* other : control->scene().FindAll<Canvas>())
+      for (Canvas* other : control->scene().FindAllListed<Canvas>())
         if (other != canvas && other->interactive && other->sortOrder > canvas->sortOrder && other->HitTest(t.center))
           t.problem = path + " is covered by the canvas " + ui::PathOf(other->node());
     }

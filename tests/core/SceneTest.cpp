@@ -126,4 +126,48 @@ TEST(Scenes, UnknownSceneIsRefusedWithAMessage) {
 }
 
 }  // namespace
+// A component that keeps itself listed, two to a node now and then.
+struct Marked : Component {
+  void OnCreate() override { scene().List(*this); }
+  void OnRemove() override { scene().Unlist(*this); }
+};
+
+TEST(Scenes, TheListedLookupGivesTheWalksAnswerAsNodesMoveHideAndGo) {
+  test::TestEngine t;
+  std::vector<Node*> nodes;
+  t.Start([&](Scene& s) {
+    for (const char* name : {"a", "b", "c"}) nodes.push_back(&s.CreateNode(name));
+    nodes.push_back(&s.CreateNode("a1", nodes[0]));
+    nodes.push_back(&s.CreateNode("a2", nodes[0]));
+    nodes.push_back(&s.CreateNode("a1x", nodes[3]));
+    // Made in another order than the tree's, one node with two.
+    for (int i : {5, 2, 0, 4, 3, 1}) nodes[static_cast<size_t>(i)]->Add<Marked>();
+    nodes[0]->Add<Marked>();
+  });
+  Scene& s = t.scene();
+  auto agree = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(s.FindAllListed<Marked>(), s.FindAll<Marked>());
+    EXPECT_FALSE(s.FindAll<Marked>().empty());
+  };
+  agree("built");
+  nodes[5]->SetParent(nodes[2]);  // a1x under c: it now comes after b
+  agree("a leaf moved");
+  nodes[0]->SetParent(nodes[2]);  // a and its children under c
+  agree("a subtree moved");
+  nodes[0]->SetParent(nullptr);  // back to the top, last of the roots
+  agree("moved to the top");
+  nodes[4]->Hide();
+  nodes[1]->Hide();
+  agree("two hidden");
+  nodes[1]->Show();
+  s.CreateNode("d").Add<Marked>();
+  nodes[3]->Add<Marked>();  // a second on a1, after a1's first
+  agree("one shown again, two made");
+  s.Remove(nodes[2]);  // c with a1x under it
+  s.Remove(nodes[0]->Get<Marked>());
+  t.Frames(1);
+  agree("a subtree and a component removed");
+}
+
 }  // namespace ds

@@ -38,7 +38,7 @@ class AudioSource : public Component {
 };
 
 // The node whose position and facing the device hears from. The newest shown one wins.
-class AudioListener : public Component {
+class AudioListener final : public Component {
  public:
   void OnFrame() override;
   void Push() const;

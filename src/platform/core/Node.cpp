@@ -53,6 +53,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
   const bool before = IsShown();
   std::unique_ptr<Node> self = parent_ ? parent_->Detach(this) : scene_->DetachRoot(this);
   if (!self) return;
+  ++scene_->moves_;
   parent_ = parent;
   if (parent)
     parent->children_.push_back(std::move(self));

@@ -82,6 +82,7 @@ class Node : public Object {
   template <class T> std::vector<T*> GetAll() const;
   template <class T> T* GetInChildren(bool includeHidden = false) const;
   template <class T> std::vector<T*> GetAllInChildren(bool includeHidden = false) const;
+  template <class T> void AppendAllInChildren(std::vector<T*>& out, bool includeHidden) const;
   template <class T> T* GetInParent() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -120,17 +121,22 @@ T& Node::Add(A&&... args) {
   return ref;
 }
 
+// The component as a T, or null.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    // No type derives from a final one: the exact type is the only match, and comparing types
+    // costs less than a cast that fails through every other component.
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 template <class T>
 T* Node::Get() const {
-  for (auto& c : components_) {
-    if constexpr (std::is_final_v<T>) {
-      // No type derives from a final one: the exact type is the only match, and comparing types
-      // costs less than a cast that fails through every other component.
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
-    } else if (auto* t = dynamic_cast<T*>(c.get())) {
-      return t;
-    }
-  }
+  for (auto& c : components_)
+    if (T* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -138,7 +144,7 @@ template <class T>
 std::vector<T*> Node::GetAll() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -162,15 +168,18 @@ T* Node::GetInChildren(bool includeHidden) const {
 template <class T>
 std::vector<T*> Node::GetAllInChildren(bool includeHidden) const {
   std::vector<T*> out;
-  if (!includeHidden && !IsShown()) return out;
-  auto mine = GetAll<T>();
-  out.insert(out.end(), mine.begin(), mine.end());
-  for (auto& ch : children_) {
-    if (!includeHidden && !ch->IsShownSelf()) continue;
-    auto sub = ch->GetAllInChildren<T>(includeHidden);
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  if (includeHidden || IsShown()) AppendAllInChildren(out, includeHidden);
   return out;
+}
+
+template <class T>
+void Node::AppendAllInChildren(std::vector<T*>& out, bool includeHidden) const {
+  // Into one list, the node itself known to be shown: the walks that look for the frame's
+  // cameras, lights and canvases visit every node of a crowded scene each frame.
+  for (auto& c : components_)
+    if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
+  for (auto& ch : children_)
+    if (includeHidden || ch->IsShownSelf()) ch->AppendAllInChildren(out, includeHidden);
 }
 
 template <class T>

@@ -334,6 +334,28 @@ void Scene::NotifyRemoval(Node& node) {
   for (size_t i = 0; i < node.children_.size(); ++i) NotifyRemoval(*node.children_[i]);
 }
 
+void Scene::OrderByHierarchy(std::vector<Component*>& items) const {
+  // Each component's place in a walk of the tree, as indices from the top: a node's own
+  // components (0, then their index) come before its children (1 + their index).
+  auto indexIn = [](const auto& list, const auto* x) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == x) return i;
+    return list.size();
+  };
+  std::vector<std::pair<std::vector<size_t>, Component*>> keyed;
+  keyed.reserve(items.size());
+  for (Component* c : items) {
+    std::vector<size_t> key{indexIn(c->node().components_, c), 0};
+    const Node* n = &c->node();
+    for (; n->parent_; n = n->parent_) key.push_back(1 + indexIn(n->parent_->children_, n));
+    key.push_back(indexIn(roots_, n));
+    std::reverse(key.begin(), key.end());
+    keyed.emplace_back(std::move(key), c);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+}
+
 void Scene::CompactLists() {
   // The long lists are matched against the removed ones by address, so the components that stay
   // are not read: reading each was a cache miss per live component per flush.

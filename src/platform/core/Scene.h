@@ -22,6 +22,15 @@ struct SceneExt {
   virtual ~SceneExt() = default;
 };
 
+// The listed components of one type (Scene::List), put in hierarchy order when looked up after
+// a node moved or one joined.
+struct ListedComponents : SceneExt {
+  std::vector<Component*> items;
+  std::uint64_t orderedAt = ~std::uint64_t(0);  // the scene's moves when last ordered
+};
+template <class T>
+struct ListedOf : ListedComponents {};
+
 // Components next to one another in the start queue, all waiting for their nodes to be shown.
 struct StartRun {
   std::vector<Component*> members;
@@ -63,6 +72,12 @@ class Scene {
   std::vector<Node*> FindAllTagged(std::string_view tag) const;
   template <class T> T* Find() const;              // first shown one, in hierarchy order
   template <class T> std::vector<T*> FindAll() const;
+  // FindAll's answer for a type whose components keep themselves listed (List in OnCreate,
+  // Unlist in OnRemove), without the walk over every node: for what each frame looks up, the
+  // cameras, the lights and the canvases of a scene with a horde in it. Created components only.
+  template <class T> std::vector<T*> FindAllListed();
+  template <class T> void List(T& c);
+  template <class T> void Unlist(T& c);
   const std::vector<std::unique_ptr<Node>>& Roots() const { return roots_; }
 
   RoutineRunner& routines() { return routines_; }
@@ -110,6 +125,7 @@ class Scene {
   std::unique_ptr<Node> DetachRoot(Node* node);
   void CompactLists();
   void NotifyRemoval(Node& node);
+  void OrderByHierarchy(std::vector<Component*>& items) const;
 
   Engine& engine_;
   std::string name_;
@@ -133,7 +149,7 @@ class Scene {
   };
   std::vector<PendingStart> pendingStart_;
   std::uint64_t startPass_ = 0;
-  bool liveDirty_ = false;
+  std::uint64_t moves_ = 0;  // nodes moved under another parent: only a move reorders the tree
   RoutineRunner routines_;
 
   struct Call {
@@ -166,12 +182,36 @@ T* Scene::Find() const {
 }
 
 template <class T>
+void Scene::List(T& c) {
+  auto& list = Ext<ListedOf<T>>();
+  list.items.push_back(&c);
+  list.orderedAt = ~std::uint64_t(0);
+}
+
+template <class T>
+void Scene::Unlist(T& c) {
+  if (auto* list = FindExt<ListedOf<T>>()) std::erase(list->items, static_cast<Component*>(&c));
+}
+
+template <class T>
+std::vector<T*> Scene::FindAllListed() {
+  std::vector<T*> out;
+  auto* list = FindExt<ListedOf<T>>();
+  if (!list) return out;
+  if (list->orderedAt != moves_) {
+    OrderByHierarchy(list->items);
+    list->orderedAt = moves_;
+  }
+  for (Component* c : list->items)
+    if (c->node().IsShown()) out.push_back(static_cast<T*>(c));
+  return out;
+}
+
+template <class T>
 std::vector<T*> Scene::FindAll() const {
   std::vector<T*> out;
-  for (auto& r : roots_) {
-    auto sub = r->GetAllInChildren<T>(false);
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  for (auto& r : roots_)
+    if (r->IsShown()) r->AppendAllInChildren(out, false);
   return out;
 }
 

@@ -11,9 +11,12 @@
 
 namespace ds {
 
+void Camera::OnCreate() { scene().List(*this); }
+void Camera::OnRemove() { scene().Unlist(*this); }
+
 Camera* Camera::Main(Scene& scene) {
   Camera* best = nullptr;
-  for (Camera* c : scene.FindAll<Camera>())
+  for (Camera* c : scene.FindAllListed<Camera>())
     if (c->enabled() && (!best || c->depth > best->depth)) best = c;
   return best;
 }

@@ -16,7 +16,7 @@ struct Ray {
   Vec3 At(float distance) const { return origin + direction * distance; }
 };
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
@@ -34,6 +34,10 @@ class Camera : public Component {
   // The screen the projections below use: the drawable size of the window (Input::ScreenSize),
   // 1280×720 headless.
   static Vec2 ScreenSize();
+
+  // Listed in the scene, so that Main, asked every frame, finds the cameras without a walk.
+  void OnCreate() override;
+  void OnRemove() override;
 
   // Pixels with the origin bottom-left; z is the distance in front of the camera (negative when
   // the point is behind it, where x and y are meaningless).

@@ -54,7 +54,7 @@ void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
 
 const Light* PickLights(Scene& scene, const View& view, std::vector<PickedLight>& picks) {
   const Light* sun = nullptr;
-  for (Light* l : scene.FindAll<Light>()) {
+  for (Light* l : scene.FindAllListed<Light>()) {
     if (!l->enabled() || l->intensity <= 0) continue;
     if (l->type == Light::Type::Directional) {
       if (!sun || l->intensity > sun->intensity) sun = l;

@@ -4,11 +4,12 @@
 // to nothing at `range`; the renderer takes at most 8 of them (the strongest at the camera's
 // focus) plus the strongest directional light.
 #include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Math.h"
 
 namespace ds {
 
-class Light : public Component {
+class Light final : public Component {
  public:
   enum class Type { Directional, Point, Spot };
   Type type = Type::Point;
@@ -19,6 +20,10 @@ class Light : public Component {
   // A directional light with shadows casts them from every MeshRenderer with castsShadow (one
   // shadow map, fitted to the casters); point and spot lights never cast shadows.
   bool shadows = false;
+
+  // Listed in the scene, so that a frame finds its lights without a walk over every node.
+  void OnCreate() override { scene().List(*this); }
+  void OnRemove() override { scene().Unlist(*this); }
 };
 
 }  // namespace ds

@@ -13,9 +13,12 @@
 namespace ds {
 
 void Canvas::OnCreate() {
+  scene().List(*this);
   ui::EnsureOverlayPass();
   Layout();
 }
+
+void Canvas::OnRemove() { scene().Unlist(*this); }
 
 void Canvas::OnFrame() {
   Layout();
@@ -154,7 +157,7 @@ void Canvas::RoutePointers() {
   auto alive = [](const Press& pr) { return pr.handler && pr.handlerOwner; };
   // A canvas drawn above this one that has a control under the point takes the press.
   auto coveredAbove = [&](Vec2 p) {
-    for (Canvas* other : scene().FindAll<Canvas>()) {
+    for (Canvas* other : scene().FindAllListed<Canvas>()) {
       if (other == this || other->sortOrder <= sortOrder || !other->interactive) continue;
       if (other->HitTest(p)) return true;
     }
@@ -311,7 +314,7 @@ namespace ui {
 
 namespace {
 Canvas* FocusCanvas(Scene& scene) {
-  std::vector<Canvas*> all = scene.FindAll<Canvas>();
+  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
   std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
   for (Canvas* c : all)
     if (c->interactive && !c->ReachableControls().empty()) return c;
@@ -320,7 +323,7 @@ Canvas* FocusCanvas(Scene& scene) {
 }  // namespace
 
 bool IsOverControl(Scene& scene, Vec2 screenPx) {
-  std::vector<Canvas*> all = scene.FindAll<Canvas>();
+  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
   std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
   for (Canvas* c : all) {
     if (!c->interactive || !c->HitTest(screenPx)) continue;

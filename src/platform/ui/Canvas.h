@@ -18,7 +18,7 @@ namespace ds {
 
 class Scene;
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Vec2 referenceSize{1280, 720};
   int sortOrder = 0;       // canvases with a higher order draw later, on top, and are hit first
@@ -29,7 +29,8 @@ class Canvas : public Component {
   Vec2 canvasSize() const { return size_; }
   Vec2 screenSize() const { return screen_; }
 
-  void OnCreate() override;
+  void OnCreate() override;  // also lists it in the scene: the frame's look-ups need no walk
+  void OnRemove() override;
   void OnFrame() override;
 
   // Lays every element out for a screen of `screenPx` (the input's screen size by default).

@@ -406,7 +406,7 @@ void EnsureOverlayPass() {
 }
 
 void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
-  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
+  std::vector<Canvas*> canvases = scene.FindAllListed<Canvas>();
   if (canvases.empty() || widthPx <= 0 || heightPx <= 0) return;
   if (!EnsureGpu()) return;
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
