@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderPasses.h"
 #include "support/TestEngine.h"
 
 namespace ds {
@@ -87,4 +89,43 @@ TEST(DrawList, ASceneEndsWithItsRenderersListed) {
 }
 
 }  // namespace
+// A frame's gather gives every renderer its node's world matrix to the bit, through figures whose
+// parts share deep chains, more chains than the gather keeps at once, and a joint moved between
+// two frames.
+TEST(DrawList, TheGatherGivesEachRendererItsNodesWorldMatrix) {
+  test::TestEngine t;
+  std::vector<Node*> joints;
+  Scene& s = t.Start([&](Scene& sc) {
+    for (int f = 0; f < 40; ++f) {
+      Node* n = &sc.CreateNode("Figure");
+      n->localPosition = Vec3(static_cast<float>(f), 0.5f, -2.f);
+      n->localRotation = QuatFromEuler({0, 7.f * static_cast<float>(f), 0});
+      for (int depth = 0; depth < 5; ++depth) {
+        n = &sc.CreateNode("Joint", n);
+        n->localPosition = Vec3(0.1f, 0.3f * static_cast<float>(depth), 0.05f);
+        n->localRotation = QuatFromEuler({11.f * static_cast<float>(depth), 3.f, -5.f});
+        n->localScale = Vec3(1.f + 0.01f * static_cast<float>(depth));
+        joints.push_back(n);
+        for (int part = 0; part < 2; ++part) sc.CreateNode("Part", n).Add<MeshRenderer>().mesh = "cube";
+      }
+    }
+  });
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    render::GpuCache cache;
+    std::vector<render::Item> items;
+    render::GatherScene(s, cache, items);
+    const auto& renderers = s.FindExt<DrawList>()->renderers();
+    ASSERT_EQ(items.size(), renderers.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Mat4 want = renderers[i]->node().WorldMatrix();
+      ASSERT_EQ(std::memcmp(&items[i].inst.model, &want, sizeof(Mat4)), 0) << "renderer " << i;
+    }
+  };
+  check("built");
+  joints[7]->localRotation = QuatFromEuler({0, 90, 0});
+  joints[123]->SetParent(joints[3]);
+  check("a joint turned, another moved under another figure");
+}
+
 }  // namespace ds

@@ -1,6 +1,8 @@
 // The frame's draw list, from the renderers the scene keeps in its DrawList, and the lights.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -11,10 +13,37 @@
 
 namespace ds::render {
 
+namespace {
+// The world matrices of the nodes above the renderers, for one gather. A figure's parts share
+// their joints' chains and sit together in the draw list, so each chain is multiplied out once
+// instead of once per part. The products are Node::WorldMatrix's, in its order.
+class ChainMatrices {
+ public:
+  Mat4 WorldOf(const Node& n) { return n.Parent() ? Above(*n.Parent()) * n.LocalMatrix() : n.LocalMatrix(); }
+
+ private:
+  Mat4 Above(const Node& n) {
+    const std::uint64_t h = (reinterpret_cast<std::uintptr_t>(&n) >> 4) * 0x9E3779B97F4A7C15ull;
+    Entry& e = slots_[h >> 58];
+    if (e.node != &n) {
+      e.world = WorldOf(n);  // may reuse this slot on the way up: it is written after
+      e.node = &n;
+    }
+    return e.world;
+  }
+  struct Entry {
+    const Node* node = nullptr;
+    Mat4 world{1};
+  };
+  std::array<Entry, 64> slots_{};
+};
+}  // namespace
+
 void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
   const DrawList* list = scene.FindExt<DrawList>();
   if (!list) return;
   items.reserve(list->renderers().size());
+  ChainMatrices chains;
   for (MeshRenderer* mr : list->renderers()) {
     const Node& node = mr->node();
     const MeshData* mesh = FindMesh(mr->mesh);
@@ -27,7 +56,7 @@ void GatherScene(Scene& scene, GpuCache& cache, std::vector<Item>& items) {
       tex = FindTexture(mr->texture);
       if (!tex) cache.WarnOnce("no texture named '" + mr->texture + "' (on '" + node.name + "')");
     }
-    const Mat4 world = node.WorldMatrix();
+    const Mat4 world = chains.WorldOf(node);
     Item it;
     it.mesh = mesh;
     it.texture = tex;
