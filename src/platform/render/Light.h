@@ -4,8 +4,8 @@
 // to nothing at `range`; the renderer takes at most 8 of them (the strongest at the camera's
 // focus) plus the strongest directional light.
 #include "platform/core/Component.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Math.h"
+#include "platform/core/Scene.h"
 
 namespace ds {
 
