@@ -13,7 +13,7 @@ namespace ds {
 
 class DrawList;
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   MeshRenderer() = default;
   ~MeshRenderer() override;

@@ -6,6 +6,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace ds {
@@ -58,6 +59,23 @@ float SightFade::SightGap(const Node& blocker, const Vec3& eye, const Vec3& targ
   return gap - radius;
 }
 
+std::vector<Node*> SightFade::NearTheSight(const Vec3& eye, const Vec3& target) const {
+  // A sphere round the lines of sight, wide enough for a body that reaches them and for a
+  // step's walking since the physics last placed the bodies: the horde's others are not read.
+  Vec3 lo = eye, hi = eye;
+  for (float h : sightHeights) {
+    lo = glm::min(lo, target + Vec3(0, h, 0));
+    hi = glm::max(hi, target + Vec3(0, h, 0));
+  }
+  const float reach = glm::length(hi - lo) * 0.5f + enterMargin + 0.25f;
+  std::vector<Node*> out;
+  for (Collider* c : Physics::OverlapSphere(scene(), (lo + hi) * 0.5f, reach)) {
+    Node& n = c->node();
+    if (n.tag == blockerTag && n.IsShown() && std::find(out.begin(), out.end(), &n) == out.end()) out.push_back(&n);
+  }
+  return out;
+}
+
 bool SightFade::IsFaded(const Node& blocker) const {
   return std::any_of(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.node.Get() == &blocker; });
 }
@@ -68,7 +86,7 @@ void SightFade::OnFrame() {
   const float dt = time().Delta();
   const float k = 1 - std::exp(-fadeRate * dt);
   if (target) {
-    for (Node* z : scene().FindAllTagged(blockerTag)) {
+    for (Node* z : NearTheSight(eye, target->Position())) {
       if (IsFaded(*z) || SightGap(*z, eye, target->Position()) >= enterMargin) continue;
       Faded f;
       f.node = z;

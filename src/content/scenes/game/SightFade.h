@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the soldier in sight of the behind camera: zombies whose bodies stand between the camera
 // and the soldier fade to glass, and come back once they are out of the way. Fading rather than
-// pulling the camera in keeps the view steady while zombies crowd round the soldier's back.
+// pulling the camera in keeps the view steady while zombies crowd round the soldier's back. A
+// blocker is a node with the blocker tag, found by its collider near the lines of sight.
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class SightFade : public Component {
     float alpha = 1;
     std::vector<Part> parts;
   };
+  std::vector<Node*> NearTheSight(const Vec3& eye, const Vec3& target) const;
   void Apply(Faded& f);
   void Restore(Faded& f);
   void RestoreAll();
