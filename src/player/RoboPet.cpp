@@ -1,8 +1,13 @@
 #include "player/RoboPet.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/PrefStore.h"
 #include "state/PlayerHooks.h"
 #include "player/PlyMount.h"
@@ -72,16 +77,30 @@ void RoboPet::OnFixedStep() {
   t += dt;
 }
 
+std::vector<Node*> RoboPet::ZombiesWithin(float range) const {
+  // The physics finds the bodies near the pet, so a horde's others are not read; they are put in
+  // the scene's order, as a walk for the tag would meet them.
+  const Vec3 at = node().Position();
+  std::vector<Node*> out;
+  for (Collider* c : Physics::OverlapSphere(scene(), at, range)) {
+    Node& z = c->node();
+    if (z.tag == "enemy" && z.IsShown() && glm::length(z.Position() - at) < range &&
+        std::find(out.begin(), out.end(), &z) == out.end())
+      out.push_back(&z);
+  }
+  scene().OrderByHierarchy(out);
+  return out;
+}
+
 Routine RoboPet::LookAroundMov() {
   co_await Seconds(3);
   while (activeState) {
     if (stateStep == 0) {
       co_await Seconds(0.5);
-      for (Node* z : scene().FindAllTagged("enemy")) {
-        if (glm::length(z->Position() - node().Position()) < 7) {
-          target = z;  // the last one in range wins
-          stateStep = 1;
-        }
+      const std::vector<Node*> near = ZombiesWithin(7);
+      if (!near.empty()) {
+        target = near.back();  // the last one in range wins
+        stateStep = 1;
       }
       co_await NextFrame();
     } else if (stateStep == 1) {
@@ -115,12 +134,10 @@ Routine RoboPet::LookAroundSky() {
   while (activeState) {
     if (stateStep == 0) {
       co_await Seconds(0.5);
-      for (Node* z : scene().FindAllTagged("enemy")) {
-        if (glm::length(z->Position() - node().Position()) < 10) {
-          target = z;  // the first one in range
-          stateStep = 1;
-          break;
-        }
+      const std::vector<Node*> near = ZombiesWithin(10);
+      if (!near.empty()) {
+        target = near.front();  // the first one in range
+        stateStep = 1;
       }
       co_await NextFrame();
     } else if (stateStep == 1) {

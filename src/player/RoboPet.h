@@ -3,6 +3,7 @@
 // that hovers three units above; both look for zombies nearby, close in and shoot them with the
 // soldier's kind of projectile. One energy unit a second of play, stored between levels.
 #include <string>
+#include <vector>
 
 #include "persistence/StoredKeys.h"
 #include "platform/core/Component.h"
@@ -40,6 +41,8 @@ class RoboPet : public Component {
   void OnRemove() override;
 
  private:
+  // The shown zombies whose node is nearer than `range`, in the scene's order.
+  std::vector<Node*> ZombiesWithin(float range) const;
   Routine LookAroundMov();
   Routine LookAroundSky();
   Routine RoboEnerge();

@@ -145,10 +145,16 @@ TEST(Scenes, TheListedLookupGivesTheWalksAnswerAsNodesMoveHideAndGo) {
     nodes[0]->Add<Marked>();
   });
   Scene& s = t.scene();
+  for (Node* n : nodes) n->tag = "marked";
   auto agree = [&](const char* when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(s.FindAllListed<Marked>(), s.FindAll<Marked>());
     EXPECT_FALSE(s.FindAll<Marked>().empty());
+    // Nodes put in order meet the tag walk's order.
+    std::vector<Node*> tagged = s.FindAllTagged("marked");
+    std::vector<Node*> shuffled(tagged.rbegin(), tagged.rend());
+    s.OrderByHierarchy(shuffled);
+    EXPECT_EQ(shuffled, tagged);
   };
   agree("built");
   nodes[5]->SetParent(nodes[2]);  // a1x under c: it now comes after b

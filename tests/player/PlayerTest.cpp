@@ -3,6 +3,7 @@
 #include "state/PlayerState.h"
 #include "state/MenuState.h"
 #include "persistence/StoredKeys.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Graphic.h"
 #include "player/Gun.h"
@@ -305,6 +306,7 @@ TEST(RoboPet, FlyingPetClosesInOnAZombieAndShoots) {
   Node& z = r.t.scene().CreateNode("Zombie");
   z.tag = "enemy";
   z.localPosition = {6, 0, 0};
+  z.Add<CapsuleCollider>();  // its body, by which the pet finds it
   r.pet->node().SetPosition({0, 3, -6});  // far from the soldier: it follows, then searches
   r.t.Seconds(8);
   EXPECT_GT(shots, 0);

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/Log.h"
 
@@ -334,26 +335,46 @@ void Scene::NotifyRemoval(Node& node) {
   for (size_t i = 0; i < node.children_.size(); ++i) NotifyRemoval(*node.children_[i]);
 }
 
-void Scene::OrderByHierarchy(std::vector<Component*>& items) const {
-  // Each component's place in a walk of the tree, as indices from the top: a node's own
-  // components (0, then their index) come before its children (1 + their index).
-  auto indexIn = [](const auto& list, const auto* x) {
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get() == x) return i;
-    return list.size();
-  };
-  std::vector<std::pair<std::vector<size_t>, Component*>> keyed;
+namespace {
+template <class List, class T>
+size_t IndexIn(const List& list, const T* x) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == x) return i;
+  return list.size();
+}
+
+template <class T>
+void SortByKeys(std::vector<T*>& items, const std::function<std::vector<size_t>(const T&)>& keyOf) {
+  std::vector<std::pair<std::vector<size_t>, T*>> keyed;
   keyed.reserve(items.size());
-  for (Component* c : items) {
-    std::vector<size_t> key{indexIn(c->node().components_, c), 0};
-    const Node* n = &c->node();
-    for (; n->parent_; n = n->parent_) key.push_back(1 + indexIn(n->parent_->children_, n));
-    key.push_back(indexIn(roots_, n));
-    std::reverse(key.begin(), key.end());
-    keyed.emplace_back(std::move(key), c);
-  }
+  for (T* x : items) keyed.emplace_back(keyOf(*x), x);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+}
+}  // namespace
+
+std::vector<size_t> Scene::HierarchyKey(const Node& node) const {
+  // The node's place in a walk of the tree, as indices from the top: its root's, then 1 + each
+  // child's, so that a node's own components (0, then their index) come before its children.
+  std::vector<size_t> key;
+  const Node* n = &node;
+  for (; n->parent_; n = n->parent_) key.push_back(1 + IndexIn(n->parent_->children_, n));
+  key.push_back(IndexIn(roots_, n));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+void Scene::OrderByHierarchy(std::vector<Node*>& nodes) const {
+  SortByKeys<Node>(nodes, [this](const Node& n) { return HierarchyKey(n); });
+}
+
+void Scene::OrderByHierarchy(std::vector<Component*>& items) const {
+  SortByKeys<Component>(items, [this](const Component& c) {
+    std::vector<size_t> key = HierarchyKey(c.node());
+    key.push_back(0);
+    key.push_back(IndexIn(c.node().components_, &c));
+    return key;
+  });
 }
 
 void Scene::CompactLists() {

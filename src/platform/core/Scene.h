@@ -76,6 +76,9 @@ class Scene {
   // Unlist in OnRemove), without the walk over every node: for what each frame looks up, the
   // cameras, the lights and the canvases of a scene with a horde in it. Created components only.
   template <class T> std::vector<T*> FindAllListed();
+  // Puts nodes in the order a walk of the tree meets them (FindAllTagged's order): a node before
+  // its children, siblings and roots in their order.
+  void OrderByHierarchy(std::vector<Node*>& nodes) const;
   template <class T> void List(T& c);
   template <class T> void Unlist(T& c);
   const std::vector<std::unique_ptr<Node>>& Roots() const { return roots_; }
@@ -126,6 +129,7 @@ class Scene {
   void CompactLists();
   void NotifyRemoval(Node& node);
   void OrderByHierarchy(std::vector<Component*>& items) const;
+  std::vector<size_t> HierarchyKey(const Node& n) const;
 
   Engine& engine_;
   std::string name_;
