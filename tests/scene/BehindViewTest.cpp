@@ -82,6 +82,17 @@ TEST(BehindView, AZombieBetweenCameraAndSoldierFadesWithoutMovingTheCamera) {
   EXPECT_FALSE(fade->IsFaded(*beside));
   EXPECT_EQ(Drawn(*beside), besideBuilt);
 
+  // An effect parented to it while faded fades with it; taken away again, nothing is left of it.
+  Node& effect = t.scene().CreateNode("Effect", inTheWay);
+  MeshRenderer& glass = effect.Add<MeshRenderer>();
+  glass.mesh = "cube";
+  t.Frames(2);
+  EXPECT_TRUE(glass.transparent);
+  EXPECT_LT(glass.color.a, 0.4f);
+  t.scene().Remove(&effect);
+  t.Frames(2);
+  EXPECT_TRUE(fade->IsFaded(*inTheWay));
+
   // Gone from the view (the crowd keeps a zombie where its agent is, so it is hidden rather than
   // moved), it comes back as it was.
   inTheWay->Hide();

@@ -55,10 +55,12 @@ void Node::SetParent(Node* parent, bool keepWorld) {
   if (!self) return;
   ++scene_->moves_;
   parent_ = parent;
-  if (parent)
+  if (parent) {
     parent->children_.push_back(std::move(self));
-  else
+    parent->Gained();
+  } else {
     scene_->roots_.push_back(std::move(self));
+  }
   if (keepWorld) {
     SetPosition(pos);
     SetRotation(rot);
@@ -122,6 +124,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->node_ = this;
   components_.push_back(std::move(c));
+  Gained();
   scene_->Enlist(raw);
 }
 

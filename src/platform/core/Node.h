@@ -53,6 +53,10 @@ class Node : public Object {
   // Counts the nodes that have left this node's subtree (removed, or moved under another parent):
   // whoever keeps plain pointers to nodes below this one checks them again only when it moved.
   uint32_t SubtreeLosses() const { return subtreeLosses_; }
+  // Counts the nodes and components that have joined this node's subtree (made under it, moved
+  // under it, added to one of its nodes): with SubtreeLosses, whoever keeps a list of what is
+  // below walks it again only when either moved.
+  uint32_t SubtreeGains() const { return subtreeGains_; }
   template <class F> void ForEachDescendant(F&& fn, bool includeSelf = true);
 
   // World transform.
@@ -106,6 +110,10 @@ class Node : public Object {
   bool ComputeShown() const { return shown_ && (!parent_ || parent_->shownInHierarchy_); }
   bool removing_ = false;
   uint32_t subtreeLosses_ = 0;
+  uint32_t subtreeGains_ = 0;
+  void Gained() {
+    for (Node* n = this; n; n = n->parent_) ++n->subtreeGains_;
+  }
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

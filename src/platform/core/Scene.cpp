@@ -33,6 +33,7 @@ Node& Scene::CreateNode(std::string nodeName, Node* parent) {
     node->parent_ = parent;
     node->shownInHierarchy_ = parent->shownInHierarchy_;
     parent->children_.push_back(std::move(node));
+    parent->Gained();
   } else {
     roots_.push_back(std::move(node));
   }

@@ -114,16 +114,28 @@ void SightFade::OnFrame() {
 }
 
 void SightFade::Apply(Faded& f) {
-  // Parts added while faded (an effect parented to the zombie) join with their own alpha.
-  for (MeshRenderer* r : f.node->GetAllInChildren<MeshRenderer>(true)) {
-    auto known = std::find_if(f.parts.begin(), f.parts.end(), [&](const Part& p) { return p.renderer.Get() == r; });
-    if (known == f.parts.end()) {
-      f.parts.push_back({r, r->transparent, r->color.a});
-      known = f.parts.end() - 1;
+  // Parts added while faded (an effect parented to the zombie) join with their own alpha. The
+  // parts are looked for again only when the zombie's tree gained or lost something: a crowd of
+  // faded zombies is not walked every frame.
+  const Node& n = *f.node;
+  if (n.SubtreeLosses() != f.losses || n.SubtreeGains() != f.gains) {
+    f.losses = n.SubtreeLosses();
+    f.gains = n.SubtreeGains();
+    f.current.clear();
+    for (MeshRenderer* r : n.GetAllInChildren<MeshRenderer>(true)) {
+      auto known = std::find_if(f.parts.begin(), f.parts.end(), [&](const Part& p) { return p.renderer.Get() == r; });
+      if (known == f.parts.end()) {
+        f.parts.push_back({r, r->transparent, r->color.a});
+        known = f.parts.end() - 1;
+      }
+      f.current.push_back(static_cast<size_t>(known - f.parts.begin()));
     }
-    if (r->additive) continue;  // glows stay glows
+  }
+  for (size_t i : f.current) {
+    MeshRenderer* r = f.parts[i].renderer.Get();
+    if (!r || r->additive) continue;  // removed since; glows stay glows
     r->transparent = true;
-    r->color.a = known->alpha * f.alpha;
+    r->color.a = f.parts[i].alpha * f.alpha;
   }
 }
 
@@ -134,6 +146,8 @@ void SightFade::Restore(Faded& f) {
       r->color.a = p.alpha;
     }
   f.parts.clear();
+  f.current.clear();
+  f.losses = f.gains = ~0u;
 }
 
 void SightFade::RestoreAll() {

@@ -3,6 +3,7 @@
 // and the soldier fade to glass, and come back once they are out of the way. Fading rather than
 // pulling the camera in keeps the view steady while zombies crowd round the soldier's back. A
 // blocker is a node with the blocker tag, found by its collider near the lines of sight.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ class SightFade : public Component {
   struct Faded {
     Weak<Node> node;
     float alpha = 1;
-    std::vector<Part> parts;
+    std::vector<Part> parts;      // every part seen while faded, to be put back
+    std::vector<size_t> current;  // those below the zombie now, found when its tree changed
+    uint32_t losses = ~0u, gains = ~0u;
   };
   std::vector<Node*> NearTheSight(const Vec3& eye, const Vec3& target) const;
   void Apply(Faded& f);
