@@ -1,12 +1,10 @@
 #include "player/RoboPet.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/PrefStore.h"
 #include "state/PlayerHooks.h"
@@ -81,13 +79,8 @@ std::vector<Node*> RoboPet::ZombiesWithin(float range) const {
   // The physics finds the bodies near the pet, so a horde's others are not read; they are put in
   // the scene's order, as a walk for the tag would meet them.
   const Vec3 at = node().Position();
-  std::vector<Node*> out;
-  for (Collider* c : Physics::OverlapSphere(scene(), at, range)) {
-    Node& z = c->node();
-    if (z.tag == "enemy" && z.IsShown() && glm::length(z.Position() - at) < range &&
-        std::find(out.begin(), out.end(), &z) == out.end())
-      out.push_back(&z);
-  }
+  std::vector<Node*> out = Physics::TaggedWithin(scene(), at, range, "enemy");
+  std::erase_if(out, [&](const Node* z) { return glm::length(z->Position() - at) >= range; });
   scene().OrderByHierarchy(out);
   return out;
 }

@@ -1,7 +1,6 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/core/Log.h"
 
@@ -344,8 +343,8 @@ size_t IndexIn(const List& list, const T* x) {
   return list.size();
 }
 
-template <class T>
-void SortByKeys(std::vector<T*>& items, const std::function<std::vector<size_t>(const T&)>& keyOf) {
+template <class T, class KeyOf>
+void SortByKeys(std::vector<T*>& items, KeyOf keyOf) {
   std::vector<std::pair<std::vector<size_t>, T*>> keyed;
   keyed.reserve(items.size());
   for (T* x : items) keyed.emplace_back(keyOf(*x), x);

@@ -450,6 +450,14 @@ std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, std::uint
   Scene* s = e ? e->ActiveScene() : nullptr;
   return s ? OverlapSphere(*s, center, radius, layerMask) : std::vector<Collider*>{};
 }
+std::vector<Node*> TaggedWithin(Scene& scene, const Vec3& center, float radius, std::string_view tag) {
+  std::vector<Node*> out;
+  for (Collider* c : OverlapSphere(scene, center, radius)) {
+    Node& n = c->node();
+    if (n.tag == tag && n.IsShown() && std::find(out.begin(), out.end(), &n) == out.end()) out.push_back(&n);
+  }
+  return out;
+}
 }  // namespace Physics
 
 // ---------------------------------------------------------------- system

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -83,6 +84,9 @@ std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, flo
 std::vector<Collider*> OverlapSphere(Scene& scene, const Vec3& center, float radius,
                                      std::uint32_t layerMask = kAllLayers);
 std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers);
+// The shown nodes tagged `tag` whose colliders reach the sphere, each once, in no set order: a
+// search for a horde's nearby members that reads none of the others.
+std::vector<Node*> TaggedWithin(Scene& scene, const Vec3& center, float radius, std::string_view tag);
 }  // namespace Physics
 
 // Steps each active scene's physics world in the fixed step. Installing twice is harmless.

@@ -68,12 +68,7 @@ std::vector<Node*> SightFade::NearTheSight(const Vec3& eye, const Vec3& target) 
     hi = glm::max(hi, target + Vec3(0, h, 0));
   }
   const float reach = glm::length(hi - lo) * 0.5f + enterMargin + 0.25f;
-  std::vector<Node*> out;
-  for (Collider* c : Physics::OverlapSphere(scene(), (lo + hi) * 0.5f, reach)) {
-    Node& n = c->node();
-    if (n.tag == blockerTag && n.IsShown() && std::find(out.begin(), out.end(), &n) == out.end()) out.push_back(&n);
-  }
-  return out;
+  return Physics::TaggedWithin(scene(), (lo + hi) * 0.5f, reach, blockerTag);
 }
 
 bool SightFade::IsFaded(const Node& blocker) const {
