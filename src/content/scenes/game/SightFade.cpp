@@ -76,7 +76,9 @@ bool SightFade::IsFaded(const Node& blocker) const {
 }
 
 void SightFade::OnFrame() {
-  Node* target = scene().FindTagged(targetTag);
+  // Found once and kept, as the camera's follower keeps it: the search walks the scene's roots.
+  if (!target_ || !target_->IsShown()) target_ = scene().FindTagged(targetTag);
+  Node* target = target_.Get();
   const Vec3 eye = node().Position();
   const float dt = time().Delta();
   const float k = 1 - std::exp(-fadeRate * dt);

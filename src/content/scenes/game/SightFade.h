@@ -54,6 +54,7 @@ class SightFade : public Component {
   void Restore(Faded& f);
   void RestoreAll();
   std::vector<Faded> faded_;
+  Weak<Node> target_;
 };
 
 }  // namespace ds
