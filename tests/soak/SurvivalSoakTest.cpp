@@ -114,6 +114,9 @@ TEST(SurvivalSoak, TheBotPlaysHalfAnHourAndMemoryStaysFlat) {
   ctx.options.headless = true;
   ctx.options.scene = "Game";
   ctx.options.dataDir = dir;
+  // A length, as a long run is given one: a headless play without one ends with its first level,
+  // and every RunSeconds after that would run nothing.
+  ctx.options.seconds = minutes * 60.0;
   Paths::SetDataDir(dir);
   Random::Seed(1800);
   Engine engine;
@@ -128,6 +131,7 @@ TEST(SurvivalSoak, TheBotPlaysHalfAnHourAndMemoryStaysFlat) {
   for (int minute = 0; minute < minutes; ++minute) {
     for (int part = 0; part < 6; ++part) {
       engine.RunSeconds(10);
+      ASSERT_FALSE(engine.QuitRequested()) << "the run stopped after " << minute << " minutes";
       const LevelReport report = CurrentLevelReport(engine);
       if (report.result != "running") {
         // The soldier fell: play again, as a player would from the result screen.
