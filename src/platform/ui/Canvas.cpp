@@ -312,20 +312,24 @@ bool Canvas::SubmitFocus() {
 
 namespace ui {
 
+std::vector<Canvas*> CanvasesByOrder(Scene& scene, bool topFirst) {
+  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
+  std::stable_sort(all.begin(), all.end(), [topFirst](Canvas* a, Canvas* b) {
+    return topFirst ? a->sortOrder > b->sortOrder : a->sortOrder < b->sortOrder;
+  });
+  return all;
+}
+
 namespace {
 Canvas* FocusCanvas(Scene& scene) {
-  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
-  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-  for (Canvas* c : all)
+  for (Canvas* c : CanvasesByOrder(scene, true))
     if (c->interactive && !c->ReachableControls().empty()) return c;
   return nullptr;
 }
 }  // namespace
 
 bool IsOverControl(Scene& scene, Vec2 screenPx) {
-  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
-  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-  for (Canvas* c : all) {
+  for (Canvas* c : CanvasesByOrder(scene, true)) {
     if (!c->interactive || !c->HitTest(screenPx)) continue;
     PointerHandler* h = c->HandlerAt(screenPx);
     return h && !dynamic_cast<PointerTarget*>(h);  // the topmost canvas under the point decides

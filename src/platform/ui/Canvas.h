@@ -101,6 +101,10 @@ Vec2 ScreenSize(const Node& node);
 bool MoveFocus(Scene& scene, Vec2 dir);
 bool SubmitFocus(Scene& scene);
 
+// The scene's shown canvases by their sort order, in the order they draw (`topFirst`: the order
+// they take presses in); equal orders keep the scene's order either way.
+std::vector<Canvas*> CanvasesByOrder(Scene& scene, bool topFirst);
+
 // True when a press at this screen point would work a button, slider or switch of any canvas of
 // the scene (pads do not count): the desktop mapping does not fire through a click on the HUD.
 bool IsOverControl(Scene& scene, Vec2 screenPx);

@@ -13,10 +13,8 @@ bool InterfaceHasTheKeys(Scene& scene) {
   const Input::PadLayout* pads = Input::Pads();
   if (!pads) return true;
   // A panel over the move pad (the pause window, the end screen's dimming) takes the keys.
-  std::vector<Canvas*> all = scene.FindAllListed<Canvas>();
-  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
   const Vec2 p = pads->move.Center();
-  for (Canvas* c : all) {
+  for (Canvas* c : CanvasesByOrder(scene, true)) {
     if (!c->interactive || !c->HitTest(p)) continue;
     return !dynamic_cast<PointerTarget*>(c->HandlerAt(p));
   }

@@ -406,10 +406,9 @@ void EnsureOverlayPass() {
 }
 
 void DrawCanvases(Scene& scene, int widthPx, int heightPx) {
-  std::vector<Canvas*> canvases = scene.FindAllListed<Canvas>();
+  const std::vector<Canvas*> canvases = CanvasesByOrder(scene, false);
   if (canvases.empty() || widthPx <= 0 || heightPx <= 0) return;
   if (!EnsureGpu()) return;
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   glViewport(0, 0, widthPx, heightPx);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
