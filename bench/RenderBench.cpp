@@ -2,6 +2,8 @@
 //   BM_EmptyFrame      clear and swap only
 //   BM_Cubes/N         N cubes of one mesh and texture (one instanced draw) under the sun's shadows
 //   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
+//   BM_FrameNoWorld/quality:Q    the same scene, lit, with every mesh renderer switched off: what
+//                                the quality's passes and the HUD cost before any of the world
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
 // With DS_BENCH_INSTRUCTIONS set, a benchmark draws two frames under callgrind's instrumentation
 // and exits (bench/frame_instructions.sh).
@@ -148,11 +150,10 @@ BENCHMARK(BM_Cubes)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The real Game scene in survival (map, HUD, soldier, health bars) with N zombies of the real
 // template standing risen on the floor; lit (the overhead light and two lamps) or dark (the
-// soldier's spot only, as the hard levels have it). Only the drawing is timed.
-void BM_Frame(benchmark::State& state) {
-  const int zombies = static_cast<int>(state.range(0));
-  const bool dark = state.range(1) != 0;
-  const RenderQuality quality = QualityFromIndex(static_cast<int>(state.range(2)));
+// soldier's spot only, as the hard levels have it). Only the drawing is timed. Without `world`,
+// every mesh renderer is switched off once the scene stands: the frame keeps its passes (at low
+// the world's smaller target, cleared and stretched) and the HUD.
+void GameFrames(benchmark::State& state, int zombies, bool dark, RenderQuality quality, bool world) {
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
     state.SkipWithError("no offscreen GL context");
@@ -197,6 +198,8 @@ void BM_Frame(benchmark::State& state) {
     for (size_t i = 0; i < lights.lamps.size() && i < 2; ++i) lights.lamps[i]->node().Show();
   }
   engine.Frame(0.02f);
+  if (!world)
+    for (MeshRenderer* r : s.FindAll<MeshRenderer>()) r->SetEnabled(false);
   // One untimed frame first: meshes and textures are uploaded at first use, and the software
   // rasteriser compiles each shader's machine code at its first draw (first_frame_ms).
   const auto first = std::chrono::steady_clock::now();
@@ -205,7 +208,7 @@ void BM_Frame(benchmark::State& state) {
   const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
   gpu.renderer->WarmAll();  // what start-up leaves to the first frames, off the timed ones
   if (const char* dir = std::getenv("DS_BENCH_SHOTS"))
-    WritePng(std::string(dir) + "/frame_" + std::to_string(zombies) + (dark ? "_dark_" : "_lit_") +
+    WritePng(std::string(dir) + "/frame_" + (world ? std::to_string(zombies) : "noworld") + (dark ? "_dark_" : "_lit_") +
                  QualityName(quality) + ".png",
              gpu.renderer->Capture());
   gpu.window->Swap();
@@ -224,8 +227,17 @@ void BM_Frame(benchmark::State& state) {
   Services::Set<PrefStore>(nullptr);
   SetRenderQuality(RenderQuality::Medium);
 }
+void BM_Frame(benchmark::State& state) {
+  GameFrames(state, static_cast<int>(state.range(0)), state.range(1) != 0,
+             QualityFromIndex(static_cast<int>(state.range(2))), true);
+}
 // quality: 0 low, 1 medium, 2 high
 BENCHMARK(BM_Frame)->ArgsProduct({{0, 200}, {0, 1}, {0, 1, 2}})->ArgNames({"", "dark", "quality"})->Unit(benchmark::kMillisecond);
+
+void BM_FrameNoWorld(benchmark::State& state) {
+  GameFrames(state, 0, false, QualityFromIndex(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_FrameNoWorld)->DenseRange(0, 2)->ArgName("quality")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
