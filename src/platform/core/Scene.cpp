@@ -390,6 +390,9 @@ void Scene::CompactLists() {
   auto gone = [](Component* c) { return c->removed_; };
   std::erase_if(pendingStart_, [&](PendingStart& p) {
     if (!p.run) return gone(p.component);
+    // A removal marks its run dirty, so a run left clean lost no one: its members, a horde's
+    // hidden parts, are not read.
+    if (!p.run->dirty) return false;
     std::erase_if(p.run->members, [](Component* c) {
       if (c->removed_) c->startRun_ = nullptr;
       return c->removed_;
