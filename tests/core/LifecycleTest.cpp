@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "support/TestEngine.h"
 
@@ -116,6 +117,55 @@ TEST(Lifecycle, WaitingComponentsStartInTheirQueueOrder) {
   t.Frames(2);
   EXPECT_EQ(std::count(log.begin(), log.end(), "late:Start"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "gone:Start"), 0);
+}
+
+// The step lists hold only started components, yet keep creation order: those that start late
+// (hidden until now, a few or many at once) step in their place, and a started one shown by an
+// earlier one's step steps in that same loop.
+TEST(Lifecycle, LateStartersStepInCreationOrder) {
+  std::vector<std::string> log;  // outlives the engine, whose shutdown still records
+  test::TestEngine t;
+  std::vector<Node*> nodes;
+  std::vector<Recorder*> recs;
+  t.Start([&](Scene& s) {
+    for (int i = 0; i < 24; ++i) {
+      nodes.push_back(&s.CreateNode("n" + std::to_string(i)));
+      recs.push_back(&nodes.back()->Add<Recorder>(&log, std::to_string(i)));
+    }
+  });
+  for (int i = 1; i < 24; i += 2) nodes[i]->Hide();
+  auto frameOrder = [&] {
+    log.clear();
+    t.Frames(1);
+    std::vector<int> out;
+    for (auto& l : log)
+      if (l.ends_with(":Frame")) out.push_back(std::stoi(l));
+    return out;
+  };
+  auto shownInOrder = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < 24; ++i)
+      if (nodes[i]->IsShown()) out.push_back(i);
+    return out;
+  };
+  EXPECT_EQ(frameOrder(), shownInOrder());
+  nodes[7]->Show();  // a few: placed one by one
+  nodes[3]->Show();
+  EXPECT_EQ(frameOrder(), shownInOrder());
+  for (int i = 1; i < 24; i += 2) nodes[i]->Show();  // many: merged
+  EXPECT_EQ(frameOrder(), shownInOrder());
+  ASSERT_EQ(shownInOrder().size(), 24u);
+
+  nodes[5]->Hide();
+  recs[0]->onFrame = [&](Recorder&) { nodes[5]->Show(); };
+  log.clear();
+  t.Frames(1);
+  std::vector<int> order;
+  for (auto& l : log)
+    if (l.ends_with(":Frame")) order.push_back(std::stoi(l));
+  std::vector<int> all(24);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(order, all);
 }
 
 TEST(Lifecycle, TemplateComponentsWakeAfterTheWholeTreeIsBuilt) {

@@ -2,6 +2,7 @@
 // A behaviour attached to a node. Lifecycle, in order: OnCreate (when the node is made, if shown),
 // OnShow, OnStart (before the first step the component takes part in), then every frame
 // OnFixedStep (per 0.02 s fixed step) and OnFrame; OnHide and OnRemove on the way out.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,7 @@ class Component : public Object {
   bool noFixedStep_ = false;  // OnFixedStep is the empty default
   bool noFrame_ = false;      // OnFrame is the empty default
   StartRun* startRun_ = nullptr;  // the run of hidden components waiting to start it is in
+  std::uint64_t createdOrder_ = 0;  // its place in the step lists, set when it is created
   std::unordered_map<std::string, std::function<void(const Arg&)>> ops_;
   std::unordered_map<std::string, std::function<Routine()>> routineFactories_;
   std::vector<Subscription> subscriptions_;

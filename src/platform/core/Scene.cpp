@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Log.h"
 
@@ -76,8 +77,7 @@ void Scene::Wake(Component* c) {
   if (c->removed_ || !c->node_->IsShown()) return;  // woken when its node is shown
   if (!c->created_) {
     c->created_ = true;
-    fixedLive_.push_back(c);
-    frameLive_.push_back(c);
+    c->createdOrder_ = ++createdCount_;
     Guard(*c, "OnCreate", [c] { c->OnCreate(); });
   }
   if (!c->shownCalled_ && !c->removed_ && c->node_->IsShown()) {
@@ -143,6 +143,7 @@ void Scene::RunStarts() {
     } else if (c->IsActive()) {
       c->startRun_ = nullptr;
       c->started_ = true;
+      startedNow_.push_back(c);
       Guard(*c, "OnStart", [c] { c->OnStart(); });
     } else if (c->node_->IsShown()) {
       c->startRun_ = nullptr;
@@ -174,9 +175,33 @@ void Scene::RunStarts() {
       for (size_t i = 0; i < run->members.size(); ++i) look(run->members[i]);
     }
   }
+  ListStarted();
 }
 
-// Each of the two lists holds the live components, in creation order, less those found to keep
+void Scene::ListStarted() {
+  if (startedNow_.empty()) return;
+  auto before = [](const Component* a, const Component* b) { return a->createdOrder_ < b->createdOrder_; };
+  // Started in queue order, which is creation order but for those that waited to be shown.
+  if (!std::is_sorted(startedNow_.begin(), startedNow_.end(), before))
+    std::sort(startedNow_.begin(), startedNow_.end(), before);
+  for (std::vector<Component*>* list : {&fixedLive_, &frameLive_}) {
+    if (list->empty() || before(list->back(), startedNow_.front())) {
+      list->insert(list->end(), startedNow_.begin(), startedNow_.end());
+    } else if (startedNow_.size() <= 8) {
+      // A few shown late, a zombie's health bar: each finds its place by halving, so the list's
+      // components are hardly read.
+      for (Component* c : startedNow_) list->insert(std::upper_bound(list->begin(), list->end(), c, before), c);
+    } else {
+      std::vector<Component*> merged;
+      merged.reserve(list->size() + startedNow_.size());
+      std::merge(list->begin(), list->end(), startedNow_.begin(), startedNow_.end(), std::back_inserter(merged), before);
+      list->swap(merged);
+    }
+  }
+  startedNow_.clear();
+}
+
+// Each of the two lists holds the started components, in creation order, less those found to keep
 // the empty default: most of a horde's components never step, and are dropped at their first call.
 void Scene::FixedStepComponents() {
   const size_t n = fixedLive_.size();
@@ -185,7 +210,7 @@ void Scene::FixedStepComponents() {
     Component* c = fixedLive_[i];
     if (c->noFixedStep_) continue;
     fixedLive_[kept++] = c;
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
+    if (c->IsActive()) Guard(*c, "OnFixedStep", [c] { c->OnFixedStep(); });
   }
   fixedLive_.erase(fixedLive_.begin() + static_cast<std::ptrdiff_t>(kept), fixedLive_.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -197,7 +222,7 @@ void Scene::FrameComponents() {
     Component* c = frameLive_[i];
     if (c->noFrame_) continue;
     frameLive_[kept++] = c;
-    if (c->started_ && c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
+    if (c->IsActive()) Guard(*c, "OnFrame", [c] { c->OnFrame(); });
   }
   frameLive_.erase(frameLive_.begin() + static_cast<std::ptrdiff_t>(kept), frameLive_.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -285,7 +310,7 @@ void Scene::FlushRemovals() {
       Node& owner = c->node();
       if (c->shownCalled_) HideComponent(*c);
       c->removed_ = true;
-      removedSinceCompact_.push_back(c);
+      if (c->started_) removedSinceCompact_.push_back(c);  // only the started are listed
       if (c->startRun_) c->startRun_->dirty = true;
       Guard(*c, "OnRemove", [c] { c->OnRemove(); });
       routines_.StopAll(c);
@@ -326,7 +351,7 @@ void Scene::NotifyRemoval(Node& node) {
     if (c->removed_) continue;
     if (c->shownCalled_) HideComponent(*c);
     c->removed_ = true;
-    removedSinceCompact_.push_back(c);
+    if (c->started_) removedSinceCompact_.push_back(c);  // only the started are listed
     if (c->startRun_) c->startRun_->dirty = true;
     if (c->created_) Guard(*c, "OnRemove", [c] { c->OnRemove(); });
     routines_.StopAll(c);

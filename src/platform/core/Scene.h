@@ -138,10 +138,14 @@ class Scene {
   bool shuttingDown_ = false;
   int building_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
-  // The created components, in creation order, less those whose OnFixedStep (OnFrame) is the
-  // default.
+  // The started components, in creation order, less those whose OnFixedStep (OnFrame) is the
+  // default. Those not started yet cannot step: a horde's hidden parts (its health bars) join
+  // only when first shown and started, so the step loops do not read them.
   std::vector<Component*> fixedLive_;
   std::vector<Component*> frameLive_;
+  std::uint64_t createdCount_ = 0;
+  std::vector<Component*> startedNow_;  // started by this RunStarts, to join the lists at its end
+  void ListStarted();
   std::vector<Component*> pendingWake_;   // added during a build or while inactive
   std::vector<Component*> removedSinceCompact_;  // marked removed, still in the lists above
   // Components waiting to start, in the order RunStarts looks at them. Those that wait because
