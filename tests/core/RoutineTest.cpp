@@ -28,6 +28,11 @@ struct Runner : Component {
       co_await NextFrame();
     }
   }
+  Routine AfterAFrame(std::function<void()> fn) {
+    co_await NextFrame();
+    fn();
+    co_await NextFrame();
+  }
   Routine Throws() {
     co_await NextFrame();
     throw std::runtime_error("boom");
@@ -115,6 +120,26 @@ TEST(Routines, StopByHandleByNameAndByHiding) {
   f.t.Frames(2);
   EXPECT_EQ(c, 5);
   EXPECT_EQ(f.t.scene().routines().Count(), 0u);
+}
+
+// A routine stopped by an earlier one in the same walk does not run; those started from inside
+// the walk (enough to move the runner's lists) take their first step at once, the next a frame on.
+TEST(Routines, StartsAndStopsFromInsideAWalk) {
+  Fixture f;
+  int victim = 0, spawned = 0;
+  RoutineHandle hv;
+  f.r->StartRoutine(f.r->AfterAFrame([&] {
+    f.r->StopRoutine(hv);
+    for (int i = 0; i < 40; ++i) f.r->StartRoutine(f.r->Forever(&spawned));
+  }));
+  hv = f.r->StartRoutine(f.r->Forever(&victim));
+  f.t.Frames(1);
+  EXPECT_EQ(victim, 1);
+  EXPECT_EQ(spawned, 40);
+  f.t.Frames(1);
+  EXPECT_EQ(victim, 1);
+  EXPECT_EQ(spawned, 80);
+  EXPECT_EQ(f.t.scene().routines().Count(), 40u);
 }
 
 TEST(Routines, DieWithTheirComponent) {

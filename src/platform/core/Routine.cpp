@@ -48,6 +48,7 @@ RoutineRunner::~RoutineRunner() {
   // Frames are destroyed here, owners are already gone or going: nothing resumes.
   states_.clear();
   owners_.clear();
+  hot_.clear();
 }
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine, std::string name) {
@@ -59,15 +60,16 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine, std::strin
   state->leaf = routine.GetHandle();
   state->top = std::move(routine);
   state->time = &time_;
-  RoutineState& s = *state;
+  RoutineHandle h{state->id};
   states_.push_back(std::move(state));
   owners_.push_back(owner);
-  RoutineHandle h{s.id};
-  Resume(s);
+  hot_.emplace_back();
+  Resume(states_.size() - 1);
   return h;
 }
 
-void RoutineRunner::Resume(RoutineState& s) {
+void RoutineRunner::Resume(size_t i) {
+  RoutineState& s = *states_[i];  // owned by pointer: stays put while the lists grow
   RoutineState* prev = g_current;
   g_current = &s;
   s.wait = WaitKind::None;
@@ -89,23 +91,37 @@ void RoutineRunner::Resume(RoutineState& s) {
       if (onError_) onError_("routine " + (s.name.empty() ? std::to_string(s.id) : s.name) + " failed: " + what);
     }
   }
+  Hot& hot = hot_[i];  // looked up again: the routine may have started others
+  hot.wait = s.wait;
+  hot.waitFrame = s.waitFrame;
+  hot.wake = s.wake;
+  if (s.finished || s.stopped) {
+    hot.done = true;
+    sweepDue_ = true;
+  }
+}
+
+void RoutineRunner::MarkStopped(size_t i) {
+  states_[i]->stopped = true;
+  hot_[i].done = true;
+  sweepDue_ = true;
 }
 
 void RoutineRunner::Stop(RoutineHandle h) {
-  for (auto& s : states_)
-    if (s->id == h.id) s->stopped = true;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i]->id == h.id) MarkStopped(i);
 }
 
 void RoutineRunner::StopNamed(const Component* owner, const std::string& name) {
-  for (auto& s : states_)
-    if (s->owner == owner && s->name == name) s->stopped = true;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (owners_[i] == owner && states_[i]->name == name) MarkStopped(i);
 }
 
 void RoutineRunner::StopAll(const Component* owner) {
   bool any = false;
   for (size_t i = 0; i < owners_.size(); ++i)
     if (owners_[i] == owner) {
-      states_[i]->stopped = true;
+      MarkStopped(i);
       any = true;
     }
   if (any && depth_ == 0) Sweep();
@@ -124,48 +140,51 @@ size_t RoutineRunner::Count() const {
   return n;
 }
 
-bool RoutineRunner::Ready(const RoutineState& s) const {
-  if (s.stopped || s.finished || time_.frameCount <= s.waitFrame) return false;
+bool RoutineRunner::Ready(size_t i) const {
+  const Hot& s = hot_[i];
+  if (s.done || time_.frameCount <= s.waitFrame) return false;
   switch (s.wait) {
     case WaitKind::GameTime: return time_.time + kTimeEpsilon >= s.wake;
     case WaitKind::RealTime: return time_.realTime + kTimeEpsilon >= s.wake;
     case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return !s.pred || s.pred();
+    case WaitKind::Until: {
+      const RoutineState& state = *states_[i];
+      return !state.pred || state.pred();
+    }
     default: return false;
   }
 }
 
 void RoutineRunner::ResumeFrame() {
   const size_t n = states_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineState& s = *states_[i];
-    if (Ready(s)) Resume(s);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (Ready(i)) Resume(i);
   Sweep();
 }
 
 void RoutineRunner::ResumeEndOfFrame() {
   const size_t n = states_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineState& s = *states_[i];
-    if (!s.stopped && !s.finished && s.wait == WaitKind::EndOfFrame) Resume(s);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (!hot_[i].done && hot_[i].wait == WaitKind::EndOfFrame) Resume(i);
   Sweep();
 }
 
 void RoutineRunner::Sweep() {
-  if (depth_ != 0) return;
+  if (depth_ != 0 || !sweepDue_) return;
+  sweepDue_ = false;
   size_t kept = 0;
   for (size_t i = 0; i < states_.size(); ++i) {
-    if (states_[i]->stopped || states_[i]->finished) continue;
+    if (hot_[i].done) continue;
     if (kept != i) {
       states_[kept] = std::move(states_[i]);
       owners_[kept] = owners_[i];
+      hot_[kept] = hot_[i];
     }
     ++kept;
   }
   states_.resize(kept);
   owners_.resize(kept);
+  hot_.resize(kept);
 }
 
 }  // namespace ds

@@ -45,8 +45,17 @@ class RoutineRunner {
   void ResumeEndOfFrame();  // end-of-frame waits
 
  private:
-  void Resume(RoutineState& s);
-  bool Ready(const RoutineState& s) const;
+  // What the frame's walks read of each state, kept beside the states so that a horde's waiting
+  // routines are looked at without reading one state each. Written after each resume and stop.
+  struct Hot {
+    WaitKind wait = WaitKind::None;
+    bool done = false;  // stopped or finished
+    std::uint64_t waitFrame = 0;
+    double wake = 0;
+  };
+  void Resume(size_t i);
+  bool Ready(size_t i) const;
+  void MarkStopped(size_t i);
   void Sweep();
 
   const Time& time_;
@@ -55,6 +64,8 @@ class RoutineRunner {
   // Each state's owner, beside it: removing a component looks for its routines among them
   // without reading every state.
   std::vector<const Component*> owners_;
+  std::vector<Hot> hot_;
+  bool sweepDue_ = false;  // a state ended since the last sweep
   std::uint64_t nextId_ = 1;
   int depth_ = 0;  // frames are only freed when no routine is on the stack
 };
