@@ -49,12 +49,21 @@ TEST(ZombieBars, AHitZombiesBarShowsOverItAndUnhitBarsAreNotLaidOut) {
   // The bar's left end sits at the zombie's head in the top view (its offset), on the screen.
   Camera* cam = t.scene().FindByPath("Main Camera")->Get<Camera>();
   ASSERT_NE(cam, nullptr);
-  const Vec3 at = cam->WorldToScreen(hit.node().Position() + Vec3(-1, 1.2f, 0));
   Canvas* canvas = t.scene().FindByPath("Canvas")->Get<Canvas>();
-  const Vec2 left = canvas->ScreenToCanvas({at.x, at.y});
-  EXPECT_NEAR(bar->canvasRect.min.x, left.x, 2.f);
-  EXPECT_NEAR(bar->canvasRect.Center().y, left.y, 2.f);
-  EXPECT_GT(bar->canvasRect.Size().x, 1.f);
+  auto expectOverHead = [&](const char* when) {
+    const Vec3 at = cam->WorldToScreen(hit.node().Position() + Vec3(-1, 1.2f, 0));
+    const Vec2 left = canvas->ScreenToCanvas({at.x, at.y});
+    EXPECT_NEAR(bar->canvasRect.min.x, left.x, 2.f) << when;
+    EXPECT_NEAR(bar->canvasRect.Center().y, left.y, 2.f) << when;
+    EXPECT_GT(bar->canvasRect.Size().x, 1.f) << when;
+  };
+  expectOverHead("at once");
+  // Its parts, started only now, go on stepping: it keeps over the zombie as the zombie walks.
+  const Vec3 from = hit.node().Position();
+  t.Seconds(1.0);
+  ASSERT_FALSE(hit.IsDead());
+  EXPECT_GT(glm::distance(from, hit.node().Position()), 0.1f);
+  expectOverHead("a second on");
   EXPECT_EQ(unhitBar->canvasRect.min, unhitRect.min);
   EXPECT_EQ(t.engine->ErrorCount(), 0);
   for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();  // as the program ends
