@@ -309,8 +309,11 @@ void PhysicsWorld::Step(float dt) {
   impl_->world.stepSimulation(dt, 0);  // one internal step of exactly dt
   stepping_ = false;
 
-  // Dynamic nodes follow their bodies.
-  for (Collider* c : impl_->members) {
+  // Dynamic nodes follow their bodies: those the solver moves, so that a horde's kinematic
+  // capsules are not read again.
+  for (btCollisionObject* object : impl_->world.solved) {
+    Collider* c = ColliderOf(object);
+    if (!c) continue;
     Rigidbody* rb = c->body_;
     if (!rb || rb->isKinematic || rb->collider_ != c) continue;
     const btTransform& tr = c->object_->getWorldTransform();
