@@ -31,7 +31,8 @@ class Collider : public Component {
   Vec3 center{0};  // local offset of the shape from the node
   // One of a crowd of kinematic bodies that never meet each other (a zombie horde, which the nav
   // crowd keeps apart): crowd colliders are paired with everything else but never looked up
-  // against each other. Read when the collider joins the world.
+  // against each other. Read when the collider joins the world. A crowd body's velocity is not
+  // derived from its moves, as other kinematic bodies' is: it stays at rest.
   bool crowd = false;
 
   // The Bullet object behind this collider (null before the node is first shown).

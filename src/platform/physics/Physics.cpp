@@ -215,6 +215,14 @@ struct BoxKeepingWorld : btDiscreteDynamicsWorld {
     moved.clear();
     for (btCollisionObject* o : solved) updateSingleAabb(o);
   }
+  // Bullet derives each kinematic body's velocity from where it was put since the last step.
+  // A crowd body is put where its node is with no motion between (its interpolation transform
+  // set with it), and nothing gives it a velocity, so it stays at rest: the horde is not read.
+  std::vector<btRigidBody*> kinematic;  // the kinematic bodies outside the crowd, in the world
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* body : kinematic)
+      if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+  }
 };
 
 struct PhysicsWorld::Impl {
@@ -261,6 +269,8 @@ void PhysicsWorld::Add(Collider& c) {
     impl_->world.addCollisionObject(c.object_, group, mask);
   }
   if (!c.object_->isStaticOrKinematicObject()) impl_->world.solved.push_back(c.object_);
+  if (auto* rb = btRigidBody::upcast(c.object_); rb && rb->isKinematicObject() && !CrowdBroadphase::IsCrowd(rb))
+    impl_->world.kinematic.push_back(rb);
   impl_->members.push_back(&c);
 }
 
@@ -274,6 +284,7 @@ void PhysicsWorld::Remove(Collider& c) {
   std::erase(impl_->members, &c);
   std::erase(impl_->world.moved, c.object_);
   std::erase(impl_->world.solved, c.object_);
+  std::erase(impl_->world.kinematic, btRigidBody::upcast(c.object_));
   std::erase_if(impl_->touching, [&](const auto& p) { return p.first == c.object_ || p.second == c.object_; });
 }
 
