@@ -31,6 +31,12 @@ class Node : public Object {
   Quat localRotation{1, 0, 0, 0};
   Vec3 localScale{1};
 
+ private:
+  // Beside the transform: a walk up the chain (a collider's check, a world matrix) reads both.
+  Node* parent_ = nullptr;
+
+ public:
+
   Scene& scene() const { return *scene_; }
 
   // Visibility.
@@ -102,7 +108,6 @@ class Node : public Object {
   std::unique_ptr<Node> Detach(Node* child);
 
   Scene* scene_;
-  Node* parent_ = nullptr;
   bool shown_ = true;
   // Kept up to date by SetShown and SetParent, so the per-component checks of every step
   // need not walk the ancestors.

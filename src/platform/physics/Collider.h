@@ -66,8 +66,8 @@ class Collider : public Component {
   // another block.
   struct PlaceKey {
     float own[10] = {};
+    size_t nodes = 0;       // beside `own`: the check of a root node's collider reads one line
     std::vector<float> up;  // the ancestors'
-    size_t nodes = 0;
     const float* At(size_t i) const { return i == 0 ? own : up.data() + (i - 1) * 10; }
     float* At(size_t i) { return i == 0 ? own : up.data() + (i - 1) * 10; }
     void Resize(size_t n) {
@@ -84,14 +84,15 @@ class Collider : public Component {
   void Leave();
   Vec3 WorldScale() const;
 
-  PhysicsWorld* world_ = nullptr;
+  // What the step's placing reads of every collider comes first, together.
   btCollisionObject* object_ = nullptr;
-  ShapePtr shape_;
-  Rigidbody* body_ = nullptr;
-  Vec4 shapeKey_{-1};
-  Vec3 scaledCenter_{0};
-  bool inWorld_ = false;
   PlaceKey placeKey_;
+  Vec4 shapeKey_{-1};
+  Rigidbody* body_ = nullptr;
+  bool inWorld_ = false;
+  PhysicsWorld* world_ = nullptr;
+  ShapePtr shape_;
+  Vec3 scaledCenter_{0};
 };
 
 class BoxCollider : public Collider {
