@@ -32,6 +32,7 @@ TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
   w.t.Start([&](Scene& s) {
     nearBox = &w.Box(s, "near", {0, 0, 5}, Vec3(1), 3);
     farBox = &w.Box(s, "far", {0, 0, 10}, Vec3(2));
+    w.Box(s, "twin", {10, 0, 10}, Vec3(2));  // the far box's shape, made once for both
     trigger = &w.Box(s, "trigger", {0, 0, 2});
     trigger->Get<Collider>()->isTrigger = true;
   });
@@ -73,6 +74,10 @@ TEST(Physics, RaycastFindsClosestHitAndHonoursMasksTriggersAndDisabling) {
   auto grown = Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(grown);
   EXPECT_NEAR(grown->distance, 6.f, 1e-3f);  // scaled by 2: 8 across, centred at z 10
+  auto twin = Physics::Raycast(s, {10, 0, 0}, {0, 0, 1}, 100);  // the twin keeps its own size
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(twin->node->name, "twin");
+  EXPECT_NEAR(twin->distance, 9.f, 1e-3f);
   // A step of no time has no collision pass, yet the rays after it see the collider's new place.
   nearBox->SetPosition({0, 0, 5});
   s.Ext<PhysicsWorld>().Step(0);

@@ -91,8 +91,9 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;
   bool inWorld_ = false;
   PhysicsWorld* world_ = nullptr;
-  ShapePtr shape_;
+  std::shared_ptr<btCollisionShape> shape_;  // shared with every collider of the same shape
   Vec3 scaledCenter_{0};
+  std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale) const;
 };
 
 class BoxCollider : public Collider {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
+#include <typeindex>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -235,6 +237,8 @@ struct PhysicsWorld::Impl {
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;  // trigger pairs last step
   Scene* scene = nullptr;
   PairFilter filter;
+  std::map<std::pair<std::type_index, std::array<float, 4>>, std::weak_ptr<btCollisionShape>> shapes;
+  size_t sweepShapesAt = 64;
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -272,6 +276,21 @@ void PhysicsWorld::Add(Collider& c) {
   if (auto* rb = btRigidBody::upcast(c.object_); rb && rb->isKinematicObject() && !CrowdBroadphase::IsCrowd(rb))
     impl_->world.kinematic.push_back(rb);
   impl_->members.push_back(&c);
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::Share(const std::type_info& type, const Vec4& key, ShapePtr made) {
+  if (!made) return nullptr;
+  if (!(key == key)) return std::shared_ptr<btCollisionShape>(made.release(), ShapeDeleter{});  // a NaN orders nothing
+  auto& shapes = impl_->shapes;
+  std::weak_ptr<btCollisionShape>& kept = shapes[{std::type_index(type), {key.x, key.y, key.z, key.w}}];
+  if (auto live = kept.lock()) return live;
+  std::shared_ptr<btCollisionShape> shape(made.release(), ShapeDeleter{});
+  kept = shape;
+  if (shapes.size() >= impl_->sweepShapesAt) {  // shapes of many sizes come and go: forget the gone
+    std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+    impl_->sweepShapesAt = 2 * shapes.size() + 64;
+  }
+  return shape;
 }
 
 void PhysicsWorld::Moved(Collider& c) {
@@ -508,9 +527,15 @@ Vec3 Collider::WorldScale() const {
 
 Vec3 Collider::NodePositionFor(const Vec3& shapePos, const Quat& rot) const { return shapePos - rot * scaledCenter_; }
 
+std::shared_ptr<btCollisionShape> Collider::SharedShape(const Vec3& scale) const {
+  ShapePtr made = MakeShape(scale);
+  if (!made) return nullptr;  // a bare collider: no world is made for it
+  return scene().Ext<PhysicsWorld>().Share(typeid(*this), ShapeKey(scale), std::move(made));
+}
+
 void Collider::Create() {
   const Vec3 scale = WorldScale();
-  shape_ = MakeShape(scale);
+  shape_ = SharedShape(scale);
   if (!shape_) return;
   world_ = &scene().Ext<PhysicsWorld>();
   shapeKey_ = ShapeKey(scale);
@@ -616,7 +641,7 @@ void Collider::SyncFromNode() {
   if (shapeKey != shapeKey_) {
     const bool was = inWorld_;
     if (was) Leave();
-    auto fresh = MakeShape(scale);
+    auto fresh = SharedShape(scale);
     object_->setCollisionShape(fresh.get());
     shape_ = std::move(fresh);
     shapeKey_ = shapeKey;

@@ -5,12 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 
 class btCollisionObject;
 
@@ -57,6 +59,9 @@ class PhysicsWorld : public SceneExt {
   // A static or kinematic collider was put somewhere new: its bounding box is brought up to date
   // at the next update (the others are left as they are).
   void Moved(Collider& c);
+  // The live shape made by a collider of `type` with `key`, else `made`, kept for the next: a
+  // horde's capsules share one shape, read once for all their boxes.
+  std::shared_ptr<btCollisionShape> Share(const std::type_info& type, const Vec4& key, ShapePtr made);
 
  private:
   void SyncIfStale();
