@@ -65,9 +65,9 @@ class Collider : public Component {
   // are kept inline, so a collider on a root node (a zombie's) is checked without reading
   // another block.
   struct PlaceKey {
-    float own[10] = {};
-    size_t nodes = 0;       // beside `own`: the check of a root node's collider reads one line
     std::vector<float> up;  // the ancestors'
+    float own[10] = {};
+    size_t nodes = 0;
     const float* At(size_t i) const { return i == 0 ? own : up.data() + (i - 1) * 10; }
     float* At(size_t i) { return i == 0 ? own : up.data() + (i - 1) * 10; }
     void Resize(size_t n) {
@@ -84,16 +84,18 @@ class Collider : public Component {
   void Leave();
   Vec3 WorldScale() const;
 
-  // What the step's placing reads of every collider comes first, together.
-  btCollisionObject* object_ = nullptr;
-  PlaceKey placeKey_;
-  Vec4 shapeKey_{-1};
+  std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale) const;
+
   Rigidbody* body_ = nullptr;
   bool inWorld_ = false;
   PhysicsWorld* world_ = nullptr;
   std::shared_ptr<btCollisionShape> shape_;  // shared with every collider of the same shape
   Vec3 scaledCenter_{0};
-  std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale) const;
+  // What the step's placing reads of every collider comes last, together, beside the shape's
+  // size fields of the kind of collider that follow it.
+  PlaceKey placeKey_;
+  btCollisionObject* object_ = nullptr;
+  Vec4 shapeKey_{-1};
 };
 
 class BoxCollider : public Collider {
