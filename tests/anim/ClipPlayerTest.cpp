@@ -98,6 +98,37 @@ TEST_F(ClipPlayerTest, PlayStopsTheOthersCrossFadeBlendsThemOut) {
   EXPECT_FLOAT_EQ(f.player->Weight("lift"), 1.f);
 }
 
+// However many clips a player holds, the last one added blends with the first and takes over:
+// the playing ones are found by their place, up to and past the 64th.
+TEST(ClipPlayerClips, TheLastOfManyClipsBlendsAndTakesOver) {
+  for (const int clips : {3, 64, 70}) {
+    test::TestEngine t;
+    InstallAnimation(*t.engine);
+    Figure f;
+    t.Start([&](Scene& s) { f = MakeFigure(s); });
+    for (int i = 2; i < clips - 1; ++i) {
+      AnimationClip filler("filler" + std::to_string(i), 1.f);
+      filler.Track("Arm").Pos(0, {0, -1, 0});
+      f.player->AddClip(std::move(filler));
+    }
+    AnimationClip far("far", 1.f);
+    far.Track("Arm").Pos(0, {0, 0, 3}).Pos(1, {0, 0, 3});
+    f.player->AddClip(std::move(far));
+    ASSERT_EQ(f.player->ClipNames().size(), static_cast<size_t>(clips));
+    f.player->wrapMode = WrapMode::Loop;
+    f.player->Play("swing");
+    t.Frames(2);
+    f.player->CrossFade("far");
+    t.Seconds(0.15);
+    EXPECT_GT(f.arm->localPosition.x, 0.05f) << clips;  // both contribute
+    EXPECT_GT(f.arm->localPosition.z, 0.5f) << clips;
+    t.Seconds(0.3);
+    EXPECT_FALSE(f.player->IsPlaying("swing")) << clips;
+    EXPECT_FLOAT_EQ(f.arm->localPosition.z, 3.f) << clips;
+    EXPECT_FLOAT_EQ(f.arm->localPosition.y, 0.f) << clips;  // no filler ever posed
+  }
+}
+
 TEST_F(ClipPlayerTest, RepeatedCrossFadesKeepFadingAndAZeroFadeSwitchesAtOnce) {
   f.player->wrapMode = WrapMode::Loop;
   f.player->Play("swing");

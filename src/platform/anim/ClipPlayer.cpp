@@ -1,6 +1,7 @@
 #include "platform/anim/ClipPlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Node.h"
@@ -153,10 +154,16 @@ const ClipPlayer::State* ClipPlayer::Find(const std::string& name) const {
   return nullptr;
 }
 
+std::uint64_t ClipPlayer::Bit(const State& s) const {
+  const auto i = static_cast<size_t>(&s - states_.data());
+  return i < 64 ? std::uint64_t(1) << i : 0;
+}
+
 void ClipPlayer::Start(State& s) {
   if (!s.playing) {
     s.playing = true;
     ++playingCount_;
+    playingMask_ |= Bit(s);
     s.time = 0;
   }
 }
@@ -164,6 +171,7 @@ void ClipPlayer::Start(State& s) {
 void ClipPlayer::Halt(State& s) {
   if (s.playing) --playingCount_;
   s.playing = false;
+  playingMask_ &= ~Bit(s);
   s.time = 0;
   s.weight = 0;
   s.targetWeight = 0;
@@ -283,11 +291,7 @@ void ClipPlayer::Evaluate(float dt) {
     for (auto& s : states_)
       if (s.resolved) CheckTargets(s);
   }
-  int ahead = playingCount_;  // playing clips not reached yet: none left, none to look for
-  for (auto& s : states_) {
-    if (ahead == 0) break;
-    if (!s.playing) continue;
-    --ahead;
+  auto advance = [&](State& s) {
     // Fade.
     if (s.fadeRate > 0 && s.weight != s.targetWeight) {
       const float step = s.fadeRate * dt;
@@ -296,7 +300,7 @@ void ClipPlayer::Evaluate(float dt) {
     }
     if (s.targetWeight <= 0 && s.weight <= 0) {
       Halt(s);
-      continue;
+      return;
     }
     // Advance.
     s.time = std::max(0.f, s.time + dt * s.speed);
@@ -335,6 +339,18 @@ void ClipPlayer::Evaluate(float dt) {
       }
     }
     if (ended) Halt(s);
+  };
+  if (states_.size() <= 64) {
+    // The playing clips by their bits, in the states' order: the stopped ones are not read.
+    for (std::uint64_t m = playingMask_; m; m &= m - 1) advance(states_[static_cast<size_t>(std::countr_zero(m))]);
+  } else {
+    int ahead = playingCount_;  // playing clips not reached yet: none left, none to look for
+    for (auto& s : states_) {
+      if (ahead == 0) break;
+      if (!s.playing) continue;
+      --ahead;
+      advance(s);
+    }
   }
 
   for (auto& p : poses) {

@@ -8,6 +8,7 @@
 // playing goes on from where it is, a stopped one starts from its beginning. A once-clip that
 // reaches its end holds its last pose and stops (rewound). CrossFade fades `name` in and every
 // other playing clip out over the fade time; a faded-out clip stops.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class ClipPlayer : public Component {
   };
   std::vector<State> states_;
   int playingCount_ = 0;      // states_ with playing set
+  std::uint64_t playingMask_ = 0;  // the same, by index, for the first 64 states
+  std::uint64_t Bit(const State& s) const;
   uint32_t lossesSeen_ = 0;   // the node's SubtreeLosses when the targets were last checked
 };
 
