@@ -23,12 +23,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::RegisterRoutine(const std::string& name, std::function<Routine()> factory) {
-  routineFactories_[name] = std::move(factory);
+  Extra().routineFactories[name] = std::move(factory);
 }
 
 RoutineHandle Component::StartRoutine(const std::string& name) {
-  auto it = routineFactories_.find(name);
-  if (it == routineFactories_.end() || removed_ || !node_->IsShown()) return {};
+  if (!extras_) return {};
+  auto it = extras_->routineFactories.find(name);
+  if (it == extras_->routineFactories.end() || removed_ || !node_->IsShown()) return {};
   return scene().routines().Start(this, it->second(), name);
 }
 
@@ -38,14 +39,17 @@ void Component::StopAllRoutines() { scene().routines().StopAll(this); }
 bool Component::IsRunning(RoutineHandle h) const { return scene().routines().IsRunning(h); }
 
 void Component::RegisterOp(const std::string& name, std::function<void()> fn) {
-  ops_[name] = [f = std::move(fn)](const Arg&) { f(); };
+  Extra().ops[name] = [f = std::move(fn)](const Arg&) { f(); };
 }
-void Component::RegisterOp(const std::string& name, std::function<void(const Arg&)> fn) { ops_[name] = std::move(fn); }
-bool Component::HasOp(const std::string& name) const { return ops_.count(name) != 0; }
+void Component::RegisterOp(const std::string& name, std::function<void(const Arg&)> fn) {
+  Extra().ops[name] = std::move(fn);
+}
+bool Component::HasOp(const std::string& name) const { return extras_ && extras_->ops.count(name) != 0; }
 
 bool Component::CallOp(const std::string& name, const Arg& arg) {
-  auto it = ops_.find(name);
-  if (it == ops_.end() || removed_) return false;
+  if (!extras_) return false;
+  auto it = extras_->ops.find(name);
+  if (it == extras_->ops.end() || removed_) return false;
   auto fn = it->second;  // the op may re-register itself
   scene().Guard(*this, name.c_str(), [&] { fn(arg); });
   return true;

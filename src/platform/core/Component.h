@@ -78,7 +78,7 @@ class Component : public Object {
   // A subscription that lasts as long as this component.
   template <class... A, class F>
   void Listen(Event<A...>& event, F&& fn) {
-    subscriptions_.push_back(event.Subscribe(std::forward<F>(fn)));
+    Extra().subscriptions.push_back(event.Subscribe(std::forward<F>(fn)));
   }
 
   // Look-ups on the own node (defined in Node.h).
@@ -98,9 +98,18 @@ class Component : public Object {
   bool noFrame_ = false;      // OnFrame is the empty default
   StartRun* startRun_ = nullptr;  // the run of hidden components waiting to start it is in
   std::uint64_t createdOrder_ = 0;  // its place in the step lists, set when it is created
-  std::unordered_map<std::string, std::function<void(const Arg&)>> ops_;
-  std::unordered_map<std::string, std::function<Routine()>> routineFactories_;
-  std::vector<Subscription> subscriptions_;
+  // Kept apart, made at the first use: most of a horde's components have none of these, and
+  // without them a component's own fields sit close to the flags every step loop reads.
+  struct Extras {
+    std::unordered_map<std::string, std::function<void(const Arg&)>> ops;
+    std::unordered_map<std::string, std::function<Routine()>> routineFactories;
+    std::vector<Subscription> subscriptions;
+  };
+  std::unique_ptr<Extras> extras_;
+  Extras& Extra() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
 };
 
 }  // namespace ds
