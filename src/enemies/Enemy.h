@@ -31,19 +31,27 @@ class Enemy : public LivingEntity, public Spawnable {
   static Event<>& OnDeathStatic;
   static Event<> OnHitDamage;
 
+  // First, together: what every zombie's step reads.
+  bool hasTarget = false;
+  bool freezDis = true;
+  float nextAttackTime = 0;
+  float attackDistanceThreshold = 0.5f;
+  float myCollisionRadius = 0;
+  float targetCollisionRadius = 0;
+  Weak<Node> target;
+
+ private:
+  Weak<Collider> ownBody_, targetBody_;  // the colliders the strike reach is measured between
+  bool barShown_ = false;                 // the first hit shows the health bar
+
+ public:
   State currentState = State::Idle;
   bool stateMove = false;
   Template deathEffect;
   Weak<NavAgent> pathfinder;
-  Weak<Node> target;
   Weak<LivingEntity> targetEntity;
-  float attackDistanceThreshold = 0.5f;
   float timeBetweenAttack = 1;
   float damage = 1;
-  float nextAttackTime = 0;
-  float myCollisionRadius = 0;
-  float targetCollisionRadius = 0;
-  bool hasTarget = false;
   Template dropItem;
   bool bigState = false;
   std::vector<Weak<Node>> heads;
@@ -58,7 +66,6 @@ class Enemy : public LivingEntity, public Spawnable {
   int startValue = 0;
   int rndModelHead = 0;
   int rndModelBody = 0;
-  bool freezDis = true;
   Weak<Node> ice;
 
   // Called by the spawner right after creating the zombie, before its start step.
@@ -87,8 +94,6 @@ class Enemy : public LivingEntity, public Spawnable {
   void UpdateHealthBar();
   void SetAgent(bool on);
   void ShowModel(bool on);
-  Weak<Collider> ownBody_, targetBody_;  // the colliders the strike reach is measured between
-  bool barShown_ = false;                 // the first hit shows the health bar
 };
 
 }  // namespace ds
