@@ -84,7 +84,8 @@ class Collider : public Component {
   void Leave();
   Vec3 WorldScale() const;
 
-  std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale) const;
+  // The shape for `worldScale`, whose key is `key`: the live one of the same kind and key if any.
+  std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale, const Vec4& key) const;
 
   Rigidbody* body_ = nullptr;
   bool inWorld_ = false;

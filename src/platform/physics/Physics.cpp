@@ -527,18 +527,19 @@ Vec3 Collider::WorldScale() const {
 
 Vec3 Collider::NodePositionFor(const Vec3& shapePos, const Quat& rot) const { return shapePos - rot * scaledCenter_; }
 
-std::shared_ptr<btCollisionShape> Collider::SharedShape(const Vec3& scale) const {
+std::shared_ptr<btCollisionShape> Collider::SharedShape(const Vec3& scale, const Vec4& key) const {
   ShapePtr made = MakeShape(scale);
   if (!made) return nullptr;  // a bare collider: no world is made for it
-  return scene().Ext<PhysicsWorld>().Share(typeid(*this), ShapeKey(scale), std::move(made));
+  return scene().Ext<PhysicsWorld>().Share(typeid(*this), key, std::move(made));
 }
 
 void Collider::Create() {
   const Vec3 scale = WorldScale();
-  shape_ = SharedShape(scale);
+  const Vec4 key = ShapeKey(scale);
+  shape_ = SharedShape(scale, key);
   if (!shape_) return;
   world_ = &scene().Ext<PhysicsWorld>();
-  shapeKey_ = ShapeKey(scale);
+  shapeKey_ = key;
   scaledCenter_ = center * scale;
   Rigidbody* rb = node().Get<Rigidbody>();
   if (rb && !rb->collider_) {
@@ -641,7 +642,7 @@ void Collider::SyncFromNode() {
   if (shapeKey != shapeKey_) {
     const bool was = inWorld_;
     if (was) Leave();
-    auto fresh = SharedShape(scale);
+    auto fresh = SharedShape(scale, shapeKey);
     object_->setCollisionShape(fresh.get());
     shape_ = std::move(fresh);
     shapeKey_ = shapeKey;
