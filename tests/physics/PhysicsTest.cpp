@@ -210,6 +210,15 @@ TEST(Physics, KinematicBodiesCarryDynamicOnesButIgnoreEachOther) {
   rb->ApplySettings();
   w.t.Seconds(0.5);
   const float held = crate->Position().y;
+  // Kinematic now, it goes where its node is put.
+  crate->SetPosition(crate->Position() + Vec3(0, 0.5f, 0));
+  w.t.Frames(1);
+  auto top = Physics::Raycast(w.t.scene(), {0, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->node, crate);
+  EXPECT_NEAR(top->point.y, held + 1.f, 1e-3f);
+  crate->SetPosition(crate->Position() - Vec3(0, 0.5f, 0));
+  w.t.Frames(1);
   rb->isKinematic = false;
   rb->ApplySettings();
   w.t.Seconds(0.5);

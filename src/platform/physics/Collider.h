@@ -86,6 +86,8 @@ class Collider : public Component {
 
   // The shape for `worldScale`, whose key is `key`: the live one of the same kind and key if any.
   std::shared_ptr<btCollisionShape> SharedShape(const Vec3& worldScale, const Vec4& key) const;
+  // Keeps bodyLeads_ and placed_ true to the body and the object; called wherever they change.
+  void NoteKind();
 
   Rigidbody* body_ = nullptr;
   bool inWorld_ = false;
@@ -97,6 +99,11 @@ class Collider : public Component {
   PlaceKey placeKey_;
   btCollisionObject* object_ = nullptr;
   Vec4 shapeKey_{-1};
+  // Whether a dynamic body places the node, and whether the object is static or kinematic (one
+  // the placing puts where its node is): kept here so that the placing reads neither the body
+  // nor the Bullet object's flags.
+  bool bodyLeads_ = false;
+  bool placed_ = false;
 };
 
 class BoxCollider : public Collider {

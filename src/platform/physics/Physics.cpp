@@ -294,7 +294,7 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Share(const std::type_info& type
 }
 
 void PhysicsWorld::Moved(Collider& c) {
-  if (c.object_ && c.object_->isStaticOrKinematicObject()) impl_->world.moved.push_back(c.object_);
+  if (c.object_ && c.placed_) impl_->world.moved.push_back(c.object_);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -519,6 +519,11 @@ Collider::~Collider() {
   delete object_;
 }
 
+void Collider::NoteKind() {
+  bodyLeads_ = body_ && body_->collider_ == this && !body_->isKinematic;
+  placed_ = object_ && object_->isStaticOrKinematicObject();
+}
+
 Vec3 Collider::WorldScale() const {
   Vec3 s(1);
   for (const Node* n = &node(); n; n = n->Parent()) s *= glm::abs(n->localScale);
@@ -565,6 +570,7 @@ void Collider::Create() {
   }
   if (isTrigger) object_->setCollisionFlags(object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   object_->setUserPointer(this);
+  NoteKind();
   const Quat rot = node().Rotation();
   object_->setWorldTransform(btTransform(Bt(rot), Bt(node().Position() + rot * scaledCenter_)));
   if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(object_->getWorldTransform());
@@ -650,7 +656,7 @@ void Collider::SyncFromNode() {
     if (body_ && body_->collider_ == this) body_->ApplySettings();
     if (was) Join();
   }
-  if (body_ && body_->collider_ == this && !body_->isKinematic) return;  // the body leads
+  if (bodyLeads_) return;  // the body places the node
   const Quat rot = node().Rotation();
   btTransform tr(Bt(rot), Bt(node().Position() + rot * scaledCenter_));
   object_->setWorldTransform(tr);
@@ -676,7 +682,10 @@ ShapePtr CapsuleCollider::MakeShape(const Vec3& s) const {
 // A node's components go in the order they were added, so a collider added after its body
 // outlives it: it must not reach back into it.
 Rigidbody::~Rigidbody() {
-  if (collider_ && collider_->body_ == this) collider_->body_ = nullptr;
+  if (collider_ && collider_->body_ == this) {
+    collider_->body_ = nullptr;
+    collider_->NoteKind();
+  }
 }
 
 Vec3 Rigidbody::velocity() const { return body_ ? Gl(body_->getLinearVelocity()) : Vec3(0); }
@@ -755,6 +764,7 @@ void Rigidbody::ApplySettings() {
                                                                                  : btVector3(0, 0, 0));
   body_->setAngularFactor(freezeRotation ? 0.f : 1.f);
   body_->setDamping(drag, angularDrag);
+  if (collider_) collider_->NoteKind();
 }
 
 }  // namespace ds
