@@ -83,8 +83,14 @@ bool Node::IsDescendantOf(const Node* other) const {
 }
 
 Mat4 Node::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  // T · R · S built in place: the same numbers as the three matrices multiplied, a third of the
+  // work, and every world matrix is a chain of these.
+  Mat4 m = glm::mat4_cast(localRotation);
+  m[0] *= localScale.x;
+  m[1] *= localScale.y;
+  m[2] *= localScale.z;
+  m[3] = Vec4(localPosition, 1);
+  return m;
 }
 
 Mat4 Node::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
