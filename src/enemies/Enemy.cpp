@@ -44,13 +44,44 @@ Vec3 BodyCentre(const Node& n) {
 }
 
 namespace {
+// A point of a node's own space in the world; a node at the top of the tree needs no matrix.
+Vec3 PointOf(const Node& n, const Vec3& p) {
+  if (n.Parent()) return n.TransformPoint(p);
+  return n.localPosition + n.localRotation * (n.localScale * p);
+}
+
+// The soldier's middle as last worked out, with what it was worked out from: every zombie
+// measures to him each step, and he is one node at the top of the tree. The answer depends on
+// nothing but the key, so a key that matches is the answer, whoever moved him meanwhile.
+struct CentreMemo {
+  const Node* node = nullptr;
+  Vec3 position{0}, scale{0}, center{0};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 centre{0};
+  bool Matches(const Node& n, const Vec3& c) const {
+    return node == &n && position == n.localPosition && rotation == n.localRotation && scale == n.localScale &&
+           center == c;
+  }
+};
+CentreMemo g_targetCentre;
+
 // BodyCentre with the collider kept between steps: finding it walks every component of the
 // soldier, and every zombie measures to him each step. Components are only ever appended, so
 // the first collider stays the first until it is gone, and then the handle is empty.
 Vec3 BodyCentre(const Node& n, Weak<Collider>& known) {
   Collider* c = known.Get();
   if (!c || &c->node() != &n) known = c = n.Get<Collider>();
-  return c ? n.TransformPoint(c->center) : n.Position();
+  return c ? PointOf(n, c->center) : n.Position();
+}
+
+// The same for the one body the whole horde measures to.
+Vec3 TargetCentre(const Node& n, Weak<Collider>& known) {
+  Collider* c = known.Get();
+  if (!c || &c->node() != &n) known = c = n.Get<Collider>();
+  if (!c || n.Parent()) return BodyCentre(n, known);
+  CentreMemo& m = g_targetCentre;
+  if (!m.Matches(n, c->center)) m = {&n, n.localPosition, n.localScale, c->center, n.localRotation, PointOf(n, c->center)};
+  return m.centre;
 }
 }  // namespace
 
@@ -180,7 +211,7 @@ void Enemy::WalkAnimation(const std::string& mode) {
 void Enemy::OnFixedStep() {
   if (!hasTarget) return;
   if (time().time > nextAttackTime && target) {
-    const Vec3 d = BodyCentre(*target, targetBody_) - BodyCentre(node(), ownBody_);
+    const Vec3 d = TargetCentre(*target, targetBody_) - BodyCentre(node(), ownBody_);
     const float reach = attackDistanceThreshold + myCollisionRadius + targetCollisionRadius;
     if (glm::dot(d, d) < reach * reach && freezDis) {
       nextAttackTime = static_cast<float>(time().time) + timeBetweenAttack;

@@ -147,9 +147,23 @@ TEST_F(Zombie, StrikesASoldierWhoseNodeStandsAtHisFeet) {
   const float untouched = playerHealth->health;
   t.Seconds(2.5);
   EXPECT_EQ(playerHealth->health, untouched);
-  player->Add<CapsuleCollider>().center = {0, 1, 0};
+  auto& fresh = player->Add<CapsuleCollider>();
+  fresh.center = {0, 1, 0};
   t.Seconds(2.5);
   EXPECT_LT(playerHealth->health, untouched);
+  // Each strike measures to where he is now: his capsule raised, then he himself, out of reach.
+  fresh.center = {0, 4, 0};
+  t.Seconds(1.2);
+  const float raised = playerHealth->health;
+  t.Seconds(2.5);
+  EXPECT_EQ(playerHealth->health, raised);
+  fresh.center = {0, 1, 0};
+  player->SetPosition({0, 3, 0});
+  t.Seconds(2.5);
+  EXPECT_EQ(playerHealth->health, raised);
+  player->SetPosition({0, 0, 0});
+  t.Seconds(2.5);
+  EXPECT_LT(playerHealth->health, raised);
 }
 
 TEST_F(Zombie, ThePlayersDeathSendsEveryZombieIdle) {
