@@ -272,6 +272,20 @@ TEST(Physics, CrowdCollidersMeetEverythingButEachOther) {
   }
   EXPECT_EQ(zoneRec->entered, std::vector<std::string>{"z2"});
   EXPECT_NEAR(horde[3]->Position().x, 0.9f, 1e-5f);
+  // One walking a few centimetres a step, inside its broadphase box and out of it, is where rays
+  // find it on every step: a ray grazing its leading side hits it, one just past misses.
+  const float radius = horde[5]->Get<CapsuleCollider>()->radius;
+  int grazed = 0, passed = 0;
+  for (int i = 0; i < 40; ++i) {
+    horde[5]->localPosition.x += 0.03f;
+    w.t.Frames(1);
+    const float edge = horde[5]->Position().x + radius;
+    auto graze = Physics::Raycast(s, {edge - 0.01f, 0, 0}, {0, 0, 1}, 20);
+    grazed += graze && graze->collider->node().name == "z5";
+    passed += !Physics::Raycast(s, {edge + 0.01f, 0, 0}, {0, 0, 1}, 20);
+  }
+  EXPECT_EQ(grazed, 40);
+  EXPECT_EQ(passed, 40);
   // A removed one is gone from rays at once.
   s.Remove(horde[0]);
   w.t.Frames(1);

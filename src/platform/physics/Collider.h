@@ -11,6 +11,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btTransform;
 
 namespace ds {
 
@@ -53,6 +54,13 @@ class Collider : public Component {
   Vec3 NodePositionFor(const Vec3& shapePos, const Quat& rot) const;
   // Call after changing the size fields of a live collider.
   void MarkShapeDirty() { shapeKey_ = Vec4(-1); }
+  // Called by the world's broadphase with the box it keeps a crowd collider's leaf in: while the
+  // shape stays inside it, a move changes nothing there and need not be passed on.
+  void NoteLeafBox(const Vec3& lo, const Vec3& hi) {
+    leafLo_ = lo;
+    leafHi_ = hi;
+    leafKnown_ = true;
+  }
 
  protected:
   // Shape for the given world scale, and a key that changes whenever the shape must be rebuilt.
@@ -104,6 +112,11 @@ class Collider : public Component {
   // nor the Bullet object's flags.
   bool bodyLeads_ = false;
   bool placed_ = false;
+  bool leafKnown_ = false;  // leafLo_ and leafHi_ hold the broadphase's box (crowd colliders)
+  Vec3 leafLo_{0}, leafHi_{0};
+  // Whether the shape placed by `tr` lies inside the broadphase's box, with the margin the world
+  // adds to every box.
+  bool InsideLeaf(const btTransform& tr) const;
 };
 
 class BoxCollider : public Collider {

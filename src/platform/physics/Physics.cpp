@@ -116,6 +116,11 @@ struct CrowdBroadphase : btDbvtBroadphase {
     return c && c->crowd && !c->isTrigger && object->isStaticOrKinematicObject();
   }
   static bool InCrowd(const btBroadphaseProxy* p) { return static_cast<const btDbvtProxy*>(p)->stage == kCrowdStage; }
+  // The collider learns its leaf's box whenever the leaf is put somewhere new.
+  static void NoteLeaf(const btDbvtProxy* proxy) {
+    if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+      c->NoteLeafBox(Gl(proxy->leaf->volume.Mins()), Gl(proxy->leaf->volume.Maxs()));
+  }
 
   btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* client, int group,
                                  int mask, btDispatcher* dispatcher) override {
@@ -131,6 +136,7 @@ struct CrowdBroadphase : btDbvtBroadphase {
     proxy->stage = kCrowdStage;
     proxy->m_uniqueId = ++m_gid;
     proxy->leaf = crowd.insert(volume, proxy);
+    NoteLeaf(proxy);
     PairAdder adder(this, proxy);
     m_sets[0].collideTV(m_sets[0].m_root, volume, adder);
     m_sets[1].collideTV(m_sets[1].m_root, volume, adder);
@@ -177,6 +183,7 @@ struct CrowdBroadphase : btDbvtBroadphase {
     proxy->m_aabbMin = lo;
     proxy->m_aabbMax = hi;
     if (!moved) return;
+    NoteLeaf(proxy);
     m_needcleanup = true;
     PairAdder adder(this, proxy);
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, adder);
@@ -587,6 +594,7 @@ void Collider::Join() {
 void Collider::Leave() {
   if (!inWorld_) return;
   inWorld_ = false;
+  leafKnown_ = false;
   if (world_) world_->Remove(*this);
 }
 
@@ -661,7 +669,17 @@ void Collider::SyncFromNode() {
   btTransform tr(Bt(rot), Bt(node().Position() + rot * scaledCenter_));
   object_->setWorldTransform(tr);
   if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(tr);
-  if (inWorld_ && world_) world_->Moved(*this);
+  // A zombie walks a few centimetres a step inside a leaf kept a quarter metre fat: most steps
+  // leave the broadphase as it was, and then it is not asked.
+  if (inWorld_ && world_ && !(leafKnown_ && InsideLeaf(tr))) world_->Moved(*this);
+}
+
+bool Collider::InsideLeaf(const btTransform& tr) const {
+  btVector3 lo, hi;
+  shape_->getAabb(tr, lo, hi);  // the object's shape, read without reading the object
+  // The world widens each box by the contact threshold; twice that, to be sure.
+  const Vec3 slack(2 * gContactBreakingThreshold);
+  return glm::all(glm::greaterThanEqual(Gl(lo) - slack, leafLo_)) && glm::all(glm::lessThanEqual(Gl(hi) + slack, leafHi_));
 }
 
 ShapePtr BoxCollider::MakeShape(const Vec3& s) const {
