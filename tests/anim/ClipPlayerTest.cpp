@@ -231,3 +231,47 @@ TEST(RotationSampling, TheKeptSpansGiveSlerpToTheBit) {
     }
   }
 }
+
+// A figure keyed pose by pose (every joint at the same times) has one key search for all its
+// joints; it must pose each joint exactly as that joint's keys sampled alone do, and so must a
+// clip whose joints are keyed at times of their own.
+TEST(RotationSampling, JointsKeyedTogetherOrApartArePosedAsTheirOwnKeysSay) {
+  test::TestEngine t;
+  InstallAnimation(*t.engine);
+  Node *root = nullptr, *hips = nullptr, *head = nullptr;
+  AnimationClip together("together", 1.2f, WrapMode::Once);
+  for (int k = 0; k <= 4; ++k) {
+    const float at = 0.3f * static_cast<float>(k), a = 35.f * static_cast<float>(k % 3);
+    together.Track("Hips").Pos(at, {0, 0.1f * a, 0}).Rot(at, {a, -a, 0});
+    together.Track("Hips/Head").Rot(at, {-a, 10, a * 0.5f});
+  }
+  AnimationClip apart = together;
+  apart.name = "apart";
+  apart.tracks[1] = AnimationTrack{"Hips/Head", {}, {}, {}};
+  apart.tracks[1].Rot(0, {0, 0, 0}).Rot(0.5f, {80, 0, 20}).Rot(1.1f, {-40, 60, 0});
+  t.Start([&](Scene& s) {
+    root = &s.CreateNode("Figure");
+    hips = &s.CreateNode("Hips", root);
+    head = &s.CreateNode("Head", hips);
+    auto& player = root->Add<ClipPlayer>();
+    player.AddClip(together);
+    player.AddClip(apart);
+  });
+  for (const AnimationClip* clip : {&together, &apart}) {
+    auto* player = root->Get<ClipPlayer>();
+    player->Play(clip->name);
+    for (int frame = 0; frame < 70; ++frame) {
+      t.Frames(1);
+      const float at = std::min(player->ClipTime(clip->name), clip->Length());
+      if (!player->IsPlaying(clip->name)) break;
+      const Quat hipsWant = glm::normalize(SampleRotation(clip->tracks[0], at));
+      const Quat headWant = glm::normalize(SampleRotation(clip->tracks[1], at));
+      const Vec3 posWant = SampleKeys(clip->tracks[0].position, at);
+      for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(hips->localRotation[i], hipsWant[i]) << clip->name << " at " << at;
+        ASSERT_EQ(head->localRotation[i], headWant[i]) << clip->name << " at " << at;
+      }
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(hips->localPosition[i], posWant[i]) << clip->name << " at " << at;
+    }
+  }
+}

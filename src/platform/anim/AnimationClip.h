@@ -60,10 +60,28 @@ struct AnimationClip {
 
 using ClipRef = std::shared_ptr<const AnimationClip>;
 
-// Sampling helpers (linear for vectors, spherical for rotations; clamped at both ends).
+// Where a time falls among a track's keys: on the first (at or before it), on the last (at or
+// after it), or `u` of the way from key `index - 1` to key `index`. Tracks keyed at the same
+// times share it, so a figure's joints need one search between them.
+struct KeySpot {
+  enum class Kind : unsigned char { First, Last, Between };
+  Kind kind = Kind::First;
+  size_t index = 0;
+  float u = 0;
+};
+KeySpot FindSpot(const std::vector<Keyframe<Vec3>>& keys, float t);
+KeySpot FindSpot(const std::vector<Keyframe<Quat>>& keys, float t);
+// Whether `keys` are at exactly the times of `like`.
+bool SameTimes(const std::vector<Keyframe<Vec3>>& keys, const std::vector<Keyframe<Quat>>& like);
+bool SameTimes(const std::vector<Keyframe<Quat>>& keys, const std::vector<Keyframe<Quat>>& like);
+
+// Sampling helpers (linear for vectors, spherical for rotations; clamped at both ends). Sampled at
+// a spot, keys give what they give at its time.
 Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t);
 Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t);
+Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, const KeySpot& at);
 // The track's rotation at `t`: SampleKeys(track.rotation, t), to the bit.
 Quat SampleRotation(const AnimationTrack& track, float t);
+Quat SampleRotation(const AnimationTrack& track, const KeySpot& at);
 
 }  // namespace ds

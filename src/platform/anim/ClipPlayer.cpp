@@ -61,41 +61,75 @@ float AnimationClip::Length() const {
 }
 
 namespace {
-template <class T, class Mix>
-T Sample(const std::vector<Keyframe<T>>& keys, float t, Mix mix) {
-  if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
+template <class T>
+KeySpot Find(const std::vector<Keyframe<T>>& keys, float t) {
+  KeySpot spot;
+  if (keys.size() == 1 || t <= keys.front().time) return spot;
+  if (t >= keys.back().time) {
+    spot.kind = KeySpot::Kind::Last;
+    return spot;
+  }
   auto it = std::upper_bound(keys.begin(), keys.end(), t,
                              [](float v, const Keyframe<T>& k) { return v < k.time; });
   const auto& b = *it;
   const auto& a = *(it - 1);
   const float span = b.time - a.time;
-  const float u = span > 0 ? (t - a.time) / span : 1.f;
-  return mix(a.value, b.value, u);
+  spot.kind = KeySpot::Kind::Between;
+  spot.index = static_cast<size_t>(it - keys.begin());
+  spot.u = span > 0 ? (t - a.time) / span : 1.f;
+  return spot;
 }
+
+template <class T, class Mix>
+T Sample(const std::vector<Keyframe<T>>& keys, const KeySpot& at, Mix mix) {
+  switch (at.kind) {
+    case KeySpot::Kind::First: return keys.front().value;
+    case KeySpot::Kind::Last: return keys.back().value;
+    case KeySpot::Kind::Between: break;
+  }
+  return mix(keys[at.index - 1].value, keys[at.index].value, at.u);
+}
+
+template <class T>
+bool Same(const std::vector<Keyframe<T>>& keys, const std::vector<Keyframe<Quat>>& like) {
+  if (keys.size() != like.size()) return false;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (!(keys[i].time == like[i].time)) return false;
+  return true;
+}
+
+const auto kLerp = [](const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; };
+const auto kSlerp = [](const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); };
 }  // namespace
 
-Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t) {
-  return Sample(keys, t, [](const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; });
+KeySpot FindSpot(const std::vector<Keyframe<Vec3>>& keys, float t) { return Find(keys, t); }
+KeySpot FindSpot(const std::vector<Keyframe<Quat>>& keys, float t) { return Find(keys, t); }
+bool SameTimes(const std::vector<Keyframe<Vec3>>& keys, const std::vector<Keyframe<Quat>>& like) {
+  return Same(keys, like);
 }
-Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t) {
-  return Sample(keys, t, [](const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); });
+bool SameTimes(const std::vector<Keyframe<Quat>>& keys, const std::vector<Keyframe<Quat>>& like) {
+  return Same(keys, like);
 }
 
-Quat SampleRotation(const AnimationTrack& track, float t) {
+Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, float t) { return Sample(keys, Find(keys, t), kLerp); }
+Quat SampleKeys(const std::vector<Keyframe<Quat>>& keys, float t) { return Sample(keys, Find(keys, t), kSlerp); }
+Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, const KeySpot& at) { return Sample(keys, at, kLerp); }
+
+Quat SampleRotation(const AnimationTrack& track, float t) { return SampleRotation(track, Find(track.rotation, t)); }
+
+Quat SampleRotation(const AnimationTrack& track, const KeySpot& at) {
   const auto& keys = track.rotation;
-  if (track.rotationSpans.size() + 1 != keys.size()) return SampleKeys(keys, t);
-  if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
-  const auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                                   [](float v, const Keyframe<Quat>& k) { return v < k.time; });
-  const auto& b = *it;
-  const auto& a = *(it - 1);
-  const float span = b.time - a.time;
-  const float u = span > 0 ? (t - a.time) / span : 1.f;
-  const AnimationTrack::RotationSpan& s = track.rotationSpans[static_cast<size_t>(it - keys.begin()) - 1];
-  if (s.linear) return glm::slerp(a.value, b.value, u);
-  return (std::sin((1.f - u) * s.angle) * a.value + std::sin(u * s.angle) * s.to) / s.sinAngle;
+  if (track.rotationSpans.size() + 1 != keys.size()) return Sample(keys, at, kSlerp);
+  switch (at.kind) {
+    case KeySpot::Kind::First: return keys.front().value;
+    case KeySpot::Kind::Last: return keys.back().value;
+    case KeySpot::Kind::Between: break;
+  }
+  const Quat& a = keys[at.index - 1].value;
+  const float u = at.u;
+  const AnimationTrack::RotationSpan& s = track.rotationSpans[at.index - 1];
+  if (s.linear) return glm::slerp(a, keys[at.index].value, u);
+  return (std::sin((1.f - u) * s.angle) * a + std::sin(u * s.angle) * s.to) / s.sinAngle;
 }
 
 // ---------------------------------------------------------------- the player
@@ -251,6 +285,16 @@ WrapMode ClipPlayer::EffectiveWrap(const State& s) const {
 }
 
 void ClipPlayer::Resolve(State& s) {
+  const auto& tracks = s.clip->tracks;
+  const auto keyed = std::find_if(tracks.begin(), tracks.end(), [](const AnimationTrack& tr) { return !tr.rotation.empty(); });
+  s.sharedTimes = keyed != tracks.end();
+  s.timesTrack = static_cast<size_t>(keyed - tracks.begin());
+  for (const auto& tr : tracks) {
+    if (!s.sharedTimes) break;
+    const auto& like = keyed->rotation;
+    s.sharedTimes = (tr.position.empty() || SameTimes(tr.position, like)) &&
+                    (tr.rotation.empty() || SameTimes(tr.rotation, like)) && (tr.scale.empty() || SameTimes(tr.scale, like));
+  }
   s.targets.clear();
   for (auto& tr : s.clip->tracks) s.targets.emplace_back(tr.path.empty() ? &node() : node().Find(tr.path));
   s.distinctTargets = true;
@@ -315,6 +359,8 @@ void ClipPlayer::Evaluate(float dt) {
     }
     if (!s.resolved) Resolve(s);
     const float w = std::max(s.weight, 1e-4f);
+    const bool shared = s.sharedTimes;
+    const KeySpot spot = shared ? FindSpot(s.clip->tracks[s.timesTrack].rotation, at) : KeySpot{};
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
@@ -323,18 +369,18 @@ void ClipPlayer::Evaluate(float dt) {
       const auto& tr = s.clip->tracks[i];
       Pose& p = fresh ? poses.emplace_back(Pose{n}) : poseOf(n);
       if (!tr.position.empty()) {
-        p.pos += SampleKeys(tr.position, at) * w;
+        p.pos += (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w;
         p.wp += w;
       }
       if (!tr.rotation.empty()) {
-        Quat q = SampleRotation(tr, at);
+        Quat q = shared ? SampleRotation(tr, spot) : SampleRotation(tr, at);
         // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
         if (p.wr > 0 && glm::dot(p.rot, q) < 0) q = -q;
         p.rot += q * w;
         p.wr += w;
       }
       if (!tr.scale.empty()) {
-        p.scale += SampleKeys(tr.scale, at) * w;
+        p.scale += (shared ? SampleKeys(tr.scale, spot) : SampleKeys(tr.scale, at)) * w;
         p.ws += w;
       }
     }

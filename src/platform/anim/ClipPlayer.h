@@ -71,6 +71,10 @@ class ClipPlayer : public Component {
     // player's subtree: a weak handle's check reads a block of its own, a cache miss per joint.
     std::vector<Node*> posed;
     bool posedInside = false;  // every live target is below the player: `posed` may be used
+    // Every key of the clip is at the times of track timesTrack's rotation keys (a figure keyed
+    // pose by pose): one search finds the spot for all of them.
+    bool sharedTimes = false;
+    size_t timesTrack = 0;
   };
   State* Find(const std::string& name);
   const State* Find(const std::string& name) const;
