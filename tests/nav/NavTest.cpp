@@ -78,6 +78,31 @@ TEST(Nav, AgentWalksToItsDestinationAndStops) {
   EXPECT_GT(glm::length(zombie->Position() - at), 0.5f);
 }
 
+// The node turns toward where the agent walks at its turning speed, from wherever it faces: a
+// turn given it meanwhile by anything else is where the next step turns from.
+TEST(Nav, AnAgentTurnsTowardItsWalkFromWhereverItFaces) {
+  Nav n;
+  Node* zombie = nullptr;
+  n.t.Start([&](Scene& s) {
+    s.Ext<NavWorld>().Build(Warehouse());
+    zombie = &s.CreateNode("zombie");
+    zombie->localPosition = {-4, 1, -4};
+    zombie->localRotation = QuatFromYaw(180);  // its back to where it will walk
+    auto& a = zombie->Add<NavAgent>();
+    a.speed = 2;
+    a.angularSpeed = 90;
+  });
+  n.t.Frames(1);
+  ASSERT_TRUE(zombie->Get<NavAgent>()->SetDestination({-4, 0, 4}));  // along +z: a heading of 0
+  n.t.Seconds(0.5);
+  EXPECT_NEAR(std::abs(DeltaAngle(YawFromQuat(zombie->Rotation()), 180)), 45, 4);
+  zombie->SetRotation(QuatFromYaw(60));
+  n.t.Seconds(0.2);
+  EXPECT_NEAR(YawFromQuat(zombie->Rotation()), 42, 3);
+  n.t.Seconds(1);
+  EXPECT_NEAR(DeltaAngle(YawFromQuat(zombie->Rotation()), 0), 0, 3);
+}
+
 TEST(Nav, DisablingLeavesTheNodeAndRebuildingKeepsNoStaleAgents) {
   Nav n;
   std::vector<Node*> zombies;

@@ -10,10 +10,7 @@ class NavWorld;
 
 class NavAgent : public Component {
  public:
-  float speed = 3.5f;          // metres per second
-  float acceleration = 8;      // metres per second squared
-  float radius = 0.3f;         // kept within the crowd's maxAgentRadius
-  float height = 1.8f;
+  // What following the agent reads every step comes first; speed and size are below.
   float stoppingDistance = 0;  // the agent halts this close to its destination
   float baseOffset = 0;        // node height above the mesh
   bool updateRotation = true;  // turn the node to face where it walks
@@ -43,16 +40,28 @@ class NavAgent : public Component {
   int crowdIndex() const { return index_; }
 
  private:
-  friend class NavWorld;
-  void Join();
-  void Leave();
-  void AddToCrowd();   // called by the world when a crowd exists
-  void FollowAgent(float dt);
   NavWorld* world_ = nullptr;
   int index_ = -1;
   bool registered_ = false;
   bool stopped_ = false;
   bool hasTarget_ = false;
+  // The heading of the last turn given the node, and the turn's two parts (a turn about the
+  // vertical has no others): while the node keeps it, the heading need not be taken back out of
+  // the rotation.
+  float turnedYaw_ = 0, turnedW_ = 0, turnedY_ = 0;
+
+ public:
+  float speed = 3.5f;      // metres per second
+  float acceleration = 8;  // metres per second squared
+  float radius = 0.3f;     // kept within the crowd's maxAgentRadius
+  float height = 1.8f;
+
+ private:
+  friend class NavWorld;
+  void Join();
+  void Leave();
+  void AddToCrowd();   // called by the world when a crowd exists
+  void FollowAgent(float dt);
   Vec3 destination_{0};
 };
 

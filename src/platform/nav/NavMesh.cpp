@@ -432,10 +432,18 @@ void NavAgent::FollowAgent(float dt) {
     const Vec2 v(ag->vel[0], ag->vel[2]);
     if (glm::dot(v, v) > 0.01f) {
       const float want = glm::degrees(std::atan2(v.x, v.y));
-      const float have = YawFromQuat(node().Rotation());
+      const Quat& r = node().localRotation;
+      const bool kept = !node().Parent() && r.w == turnedW_ && r.y == turnedY_ && r.x == 0.f && r.z == 0.f;
+      const float have = kept ? turnedYaw_ : YawFromQuat(node().Rotation());
       const float step = angularSpeed * dt;
       const float d = DeltaAngle(have, want);
-      node().SetRotation(QuatFromYaw(have + std::clamp(d, -step, step)));
+      turnedYaw_ = have + std::clamp(d, -step, step);
+      node().SetRotation(QuatFromYaw(turnedYaw_));
+      // Kept within a turn, so that a zombie circling for an hour turns as finely as at first.
+      if (turnedYaw_ >= 360.f) turnedYaw_ -= 360.f;
+      if (turnedYaw_ < 0.f) turnedYaw_ += 360.f;
+      turnedW_ = node().localRotation.w;
+      turnedY_ = node().localRotation.y;
     }
   }
 }
