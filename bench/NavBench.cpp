@@ -98,12 +98,9 @@ void BM_SimStep(benchmark::State& state) {
     sim.engine.Frame(0.02f);  // one fixed step and the frame around it
   };
   CountStepsAndExit(step);
-  double agents = 0;
-  for (auto _ : state) {
-    step();
-    agents += nav.ActiveAgentCount();
-  }
-  state.counters["agents"] = agents / static_cast<double>(state.iterations());
+  for (auto _ : state) step();
+  // Counted after the loop, as the raw crowd's are: the count reads every slot of the crowd.
+  state.counters["agents"] = nav.ActiveAgentCount();
   state.counters["errors"] = static_cast<double>(sim.engine.ErrorCount());
 }
 BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
