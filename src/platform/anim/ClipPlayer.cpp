@@ -335,6 +335,9 @@ void ClipPlayer::Evaluate(float dt) {
     for (auto& s : states_)
       if (s.resolved) CheckTargets(s);
   }
+  // The only clip playing, over nodes all different: each pose is final when taken and goes
+  // straight onto its node, with the same sums as a gathered one.
+  const bool alone = states_.size() <= 64 && std::has_single_bit(playingMask_);
   auto advance = [&](State& s) {
     // Fade.
     if (s.fadeRate > 0 && s.weight != s.targetWeight) {
@@ -363,10 +366,20 @@ void ClipPlayer::Evaluate(float dt) {
     const KeySpot spot = shared ? FindSpot(s.clip->tracks[s.timesTrack].rotation, at) : KeySpot{};
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
+    const bool direct = alone && s.distinctTargets;
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
       Node* n = s.posedInside ? s.posed[i] : s.targets[i].Get();
       if (!n) continue;
       const auto& tr = s.clip->tracks[i];
+      if (direct) {
+        if (!tr.position.empty())
+          n->localPosition = (Vec3(0) + (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w) / (0.f + w);
+        if (!tr.rotation.empty())
+          n->localRotation = glm::normalize(Quat(0, 0, 0, 0) + (shared ? SampleRotation(tr, spot) : SampleRotation(tr, at)) * w);
+        if (!tr.scale.empty())
+          n->localScale = (Vec3(0) + (shared ? SampleKeys(tr.scale, spot) : SampleKeys(tr.scale, at)) * w) / (0.f + w);
+        continue;
+      }
       Pose& p = fresh ? poses.emplace_back(Pose{n}) : poseOf(n);
       if (!tr.position.empty()) {
         p.pos += (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w;
