@@ -117,9 +117,10 @@ Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, const KeySpot& at) { re
 
 Quat SampleRotation(const AnimationTrack& track, float t) { return SampleRotation(track, Find(track.rotation, t)); }
 
-Quat SampleRotation(const AnimationTrack& track, const KeySpot& at) {
+namespace {
+// SampleRotation for a track with a span between every two keys.
+inline Quat SpannedRotation(const AnimationTrack& track, const KeySpot& at) {
   const auto& keys = track.rotation;
-  if (track.rotationSpans.size() + 1 != keys.size()) return Sample(keys, at, kSlerp);
   switch (at.kind) {
     case KeySpot::Kind::First: return keys.front().value;
     case KeySpot::Kind::Last: return keys.back().value;
@@ -128,8 +129,16 @@ Quat SampleRotation(const AnimationTrack& track, const KeySpot& at) {
   const Quat& a = keys[at.index - 1].value;
   const float u = at.u;
   const AnimationTrack::RotationSpan& s = track.rotationSpans[at.index - 1];
-  if (s.linear) return glm::slerp(a, keys[at.index].value, u);
+  // glm::slerp's own two cases, its dot product and sign already taken when the keys were set.
+  if (s.linear) return Quat(glm::mix(a.w, s.to.w, u), glm::mix(a.x, s.to.x, u), glm::mix(a.y, s.to.y, u), glm::mix(a.z, s.to.z, u));
   return (std::sin((1.f - u) * s.angle) * a + std::sin(u * s.angle) * s.to) / s.sinAngle;
+}
+
+bool Spanned(const AnimationTrack& track) { return track.rotationSpans.size() + 1 == track.rotation.size(); }
+}  // namespace
+
+Quat SampleRotation(const AnimationTrack& track, const KeySpot& at) {
+  return Spanned(track) ? SpannedRotation(track, at) : Sample(track.rotation, at, kSlerp);
 }
 
 // ---------------------------------------------------------------- the player
@@ -293,7 +302,8 @@ void ClipPlayer::Resolve(State& s) {
     if (!s.sharedTimes) break;
     const auto& like = keyed->rotation;
     s.sharedTimes = (tr.position.empty() || SameTimes(tr.position, like)) &&
-                    (tr.rotation.empty() || SameTimes(tr.rotation, like)) && (tr.scale.empty() || SameTimes(tr.scale, like));
+                    (tr.rotation.empty() || (SameTimes(tr.rotation, like) && Spanned(tr))) &&
+                    (tr.scale.empty() || SameTimes(tr.scale, like));
   }
   s.targets.clear();
   for (auto& tr : s.clip->tracks) s.targets.emplace_back(tr.path.empty() ? &node() : node().Find(tr.path));
@@ -375,7 +385,7 @@ void ClipPlayer::Evaluate(float dt) {
         if (!tr.position.empty())
           n->localPosition = (Vec3(0) + (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w) / (0.f + w);
         if (!tr.rotation.empty())
-          n->localRotation = glm::normalize(Quat(0, 0, 0, 0) + (shared ? SampleRotation(tr, spot) : SampleRotation(tr, at)) * w);
+          n->localRotation = glm::normalize(Quat(0, 0, 0, 0) + (shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at)) * w);
         if (!tr.scale.empty())
           n->localScale = (Vec3(0) + (shared ? SampleKeys(tr.scale, spot) : SampleKeys(tr.scale, at)) * w) / (0.f + w);
         continue;
@@ -386,7 +396,7 @@ void ClipPlayer::Evaluate(float dt) {
         p.wp += w;
       }
       if (!tr.rotation.empty()) {
-        Quat q = shared ? SampleRotation(tr, spot) : SampleRotation(tr, at);
+        Quat q = shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at);
         // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
         if (p.wr > 0 && glm::dot(p.rot, q) < 0) q = -q;
         p.rot += q * w;

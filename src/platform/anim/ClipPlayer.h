@@ -72,7 +72,7 @@ class ClipPlayer : public Component {
     std::vector<Node*> posed;
     bool posedInside = false;  // every live target is below the player: `posed` may be used
     // Every key of the clip is at the times of track timesTrack's rotation keys (a figure keyed
-    // pose by pose): one search finds the spot for all of them.
+    // pose by pose), and every rotation track has its spans: one search finds the spot for all.
     bool sharedTimes = false;
     size_t timesTrack = 0;
   };
