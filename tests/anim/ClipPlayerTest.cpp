@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/ClipPlayer.h"
 #include "support/TestEngine.h"
 
@@ -249,6 +251,9 @@ TEST(RotationSampling, JointsKeyedTogetherOrApartArePosedAsTheirOwnKeysSay) {
   apart.name = "apart";
   apart.tracks[1] = AnimationTrack{"Hips/Head", {}, {}, {}};
   apart.tracks[1].Rot(0, {0, 0, 0}).Rot(0.5f, {80, 0, 20}).Rot(1.1f, {-40, 60, 0});
+  AnimationClip looping = together;  // round and round: its time taken back into the clip each frame
+  looping.name = "looping";
+  looping.wrap = WrapMode::Loop;
   t.Start([&](Scene& s) {
     root = &s.CreateNode("Figure");
     hips = &s.CreateNode("Hips", root);
@@ -256,13 +261,15 @@ TEST(RotationSampling, JointsKeyedTogetherOrApartArePosedAsTheirOwnKeysSay) {
     auto& player = root->Add<ClipPlayer>();
     player.AddClip(together);
     player.AddClip(apart);
+    player.AddClip(looping);
   });
-  for (const AnimationClip* clip : {&together, &apart}) {
+  for (const AnimationClip* clip : {&together, &apart, &looping}) {
     auto* player = root->Get<ClipPlayer>();
     player->Play(clip->name);
-    for (int frame = 0; frame < 70; ++frame) {
+    for (int frame = 0; frame < 250; ++frame) {
       t.Frames(1);
-      const float at = std::min(player->ClipTime(clip->name), clip->Length());
+      const float time = player->ClipTime(clip->name);
+      const float at = clip->wrap == WrapMode::Loop ? std::fmod(time, clip->Length()) : std::min(time, clip->Length());
       if (!player->IsPlaying(clip->name)) break;
       const Quat hipsWant = glm::normalize(SampleRotation(clip->tracks[0], at));
       const Quat headWant = glm::normalize(SampleRotation(clip->tracks[1], at));

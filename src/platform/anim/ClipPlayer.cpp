@@ -326,6 +326,18 @@ void ClipPlayer::CheckTargets(State& s) {
   }
 }
 
+// std::fmod(s.time, length), without its division loop on most frames: the remainder is
+// s.time less a whole number of lengths, exactly representable, so one fused multiply-add with
+// the right count gives it to the bit. The count is the last frame's; a wrong one lands outside
+// [0, length) and is worked out again.
+float ClipPlayer::LoopTime(State& s, float length) {
+  const float r = std::fma(-s.loops, length, s.time);
+  if (r >= 0.f && r < length) return r;
+  const float at = std::fmod(s.time, length);
+  s.loops = std::round((s.time - at) / length);
+  return at;
+}
+
 void ClipPlayer::Evaluate(float dt) {
   // Figures have a handful of joints: a flat list beats a hash map. One list serves every
   // player, so it stays in the cache from one to the next.
@@ -365,7 +377,7 @@ void ClipPlayer::Evaluate(float dt) {
     float at = s.time;
     bool ended = false;
     if (EffectiveWrap(s) == WrapMode::Loop) {
-      at = length > 0 ? std::fmod(s.time, length) : 0.f;
+      at = length > 0 ? LoopTime(s, length) : 0.f;
     } else if (s.time >= length) {
       at = length;
       ended = true;

@@ -75,6 +75,7 @@ class ClipPlayer : public Component {
     // pose by pose), and every rotation track has its spans: one search finds the spot for all.
     bool sharedTimes = false;
     size_t timesTrack = 0;
+    float loops = 0;  // whole lengths of a looping clip in `time` at the last frame
   };
   State* Find(const std::string& name);
   const State* Find(const std::string& name) const;
@@ -83,6 +84,7 @@ class ClipPlayer : public Component {
   void Resolve(State& s);
   void CheckTargets(State& s);
   WrapMode EffectiveWrap(const State& s) const;
+  static float LoopTime(State& s, float length);
 
   struct Pose {
     Node* node = nullptr;
