@@ -48,6 +48,25 @@ TEST(Math, YawAloneIsTheEulerYaw) {
   }
 }
 
+// Within a turn the difference skips the remainder's division; it must give what the remainder
+// gives, to the bit, on both sides of a whole turn and far past it.
+TEST(Math, TheShortestDifferenceIsTheRemaindersToTheBit) {
+  auto byRemainder = [](float from, float to) {
+    float d = std::fmod(to - from, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return d;
+  };
+  const float angles[] = {0.f, -0.f, 1e-7f, 0.3f, 179.99f, 180.f, 180.01f, 359.999f, 360.f, 360.0001f,
+                          -180.f, -359.999f, -360.f, -540.f, 719.5f, 1e5f, -3.3e6f};
+  for (float from : angles)
+    for (float to : angles) {
+      const float got = DeltaAngle(from, to), want = byRemainder(from, to);
+      EXPECT_EQ(got, want) << from << " to " << to;
+      EXPECT_EQ(std::signbit(got), std::signbit(want)) << from << " to " << to;
+    }
+}
+
 // And they turn to a yaw by QuatFromYaw: QuatFromEuler's rotation exactly.
 TEST(Math, AYawAloneIsTheEulerRotation) {
   for (float y : {0.f, -0.f, 1e-6f, 33.3f, 90.f, 180.f, 270.5f, 359.999f, -45.f, 725.f}) {

@@ -5,7 +5,8 @@
 namespace ds {
 namespace {
 float Wrap360(float a) {
-  a = std::fmod(a, 360.f);
+  // Within a turn either way std::fmod gives `a` itself: its division loop is skipped then.
+  if (!(std::fabs(a) < 360.f)) a = std::fmod(a, 360.f);
   if (a < 0) a += 360.f;
   if (a >= 360.f) a -= 360.f;
   return a;
@@ -72,7 +73,8 @@ Vec3 MoveTowards(const Vec3& c, const Vec3& t, float d) {
   return c + diff / len * d;
 }
 float DeltaAngle(float from, float to) {
-  float d = std::fmod(to - from, 360.f);
+  float d = to - from;
+  if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);  // as in Wrap360
   if (d > 180.f) d -= 360.f;
   if (d < -180.f) d += 360.f;
   return d;
