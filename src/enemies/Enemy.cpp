@@ -65,19 +65,23 @@ struct CentreMemo {
 };
 CentreMemo g_targetCentre;
 
-// BodyCentre with the collider kept between steps: finding it walks every component of the
-// soldier, and every zombie measures to him each step. Components are only ever appended, so
-// the first collider stays the first until it is gone, and then the handle is empty.
-Vec3 BodyCentre(const Node& n, Weak<Collider>& known) {
+// A node's collider, kept between steps: finding it walks every component of the soldier, and
+// every zombie measures to him each step. Components are only ever appended, so the first
+// collider stays the first until it is gone, and then the handle is empty.
+Collider* KnownCollider(const Node& n, Weak<Collider>& known) {
   Collider* c = known.Get();
   if (!c || &c->node() != &n) known = c = n.Get<Collider>();
+  return c;
+}
+
+Vec3 BodyCentre(const Node& n, Weak<Collider>& known) {
+  Collider* c = KnownCollider(n, known);
   return c ? PointOf(n, c->center) : n.Position();
 }
 
 // The same for the one body the whole horde measures to.
 Vec3 TargetCentre(const Node& n, Weak<Collider>& known) {
-  Collider* c = known.Get();
-  if (!c || &c->node() != &n) known = c = n.Get<Collider>();
+  Collider* c = KnownCollider(n, known);
   if (!c || n.Parent()) return BodyCentre(n, known);
   CentreMemo& m = g_targetCentre;
   if (!m.Matches(n, c->center)) m = {&n, n.localPosition, n.localScale, c->center, n.localRotation, PointOf(n, c->center)};

@@ -389,33 +389,32 @@ void ClipPlayer::Evaluate(float dt) {
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
     const bool direct = alone && s.distinctTargets;
+    auto vec = [&](const std::vector<Keyframe<Vec3>>& keys) { return shared ? SampleKeys(keys, spot) : SampleKeys(keys, at); };
+    auto rot = [&](const AnimationTrack& tr) { return shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at); };
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
       Node* n = s.posedInside ? s.posed[i] : s.targets[i].Get();
       if (!n) continue;
       const auto& tr = s.clip->tracks[i];
       if (direct) {
-        if (!tr.position.empty())
-          n->localPosition = (Vec3(0) + (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w) / (0.f + w);
-        if (!tr.rotation.empty())
-          n->localRotation = glm::normalize(Quat(0, 0, 0, 0) + (shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at)) * w);
-        if (!tr.scale.empty())
-          n->localScale = (Vec3(0) + (shared ? SampleKeys(tr.scale, spot) : SampleKeys(tr.scale, at)) * w) / (0.f + w);
+        if (!tr.position.empty()) n->localPosition = (Vec3(0) + vec(tr.position) * w) / (0.f + w);
+        if (!tr.rotation.empty()) n->localRotation = glm::normalize(Quat(0, 0, 0, 0) + rot(tr) * w);
+        if (!tr.scale.empty()) n->localScale = (Vec3(0) + vec(tr.scale) * w) / (0.f + w);
         continue;
       }
       Pose& p = fresh ? poses.emplace_back(Pose{n}) : poseOf(n);
       if (!tr.position.empty()) {
-        p.pos += (shared ? SampleKeys(tr.position, spot) : SampleKeys(tr.position, at)) * w;
+        p.pos += vec(tr.position) * w;
         p.wp += w;
       }
       if (!tr.rotation.empty()) {
-        Quat q = shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at);
+        Quat q = rot(tr);
         // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
         if (p.wr > 0 && glm::dot(p.rot, q) < 0) q = -q;
         p.rot += q * w;
         p.wr += w;
       }
       if (!tr.scale.empty()) {
-        p.scale += (shared ? SampleKeys(tr.scale, spot) : SampleKeys(tr.scale, at)) * w;
+        p.scale += vec(tr.scale) * w;
         p.ws += w;
       }
     }
