@@ -26,9 +26,10 @@ class Node : public Object {
   std::string tag;
   int layer = 0;
 
-  // Local transform.
+  // Local transform. The rotation, which posing writes into every joint every frame, on a
+  // 16-byte boundary of the node, so that it never straddles two cache lines.
+  alignas(16) Quat localRotation{1, 0, 0, 0};
   Vec3 localPosition{0};
-  Quat localRotation{1, 0, 0, 0};
   Vec3 localScale{1};
 
  private:
