@@ -69,7 +69,6 @@ struct KeySpot {
   size_t index = 0;
   float u = 0;
 };
-KeySpot FindSpot(const std::vector<Keyframe<Vec3>>& keys, float t);
 KeySpot FindSpot(const std::vector<Keyframe<Quat>>& keys, float t);
 // Whether `keys` are at exactly the times of `like`.
 bool SameTimes(const std::vector<Keyframe<Vec3>>& keys, const std::vector<Keyframe<Quat>>& like);

@@ -102,7 +102,6 @@ const auto kLerp = [](const Vec3& a, const Vec3& b, float u) { return a + (b - a
 const auto kSlerp = [](const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); };
 }  // namespace
 
-KeySpot FindSpot(const std::vector<Keyframe<Vec3>>& keys, float t) { return Find(keys, t); }
 KeySpot FindSpot(const std::vector<Keyframe<Quat>>& keys, float t) { return Find(keys, t); }
 bool SameTimes(const std::vector<Keyframe<Vec3>>& keys, const std::vector<Keyframe<Quat>>& like) {
   return Same(keys, like);

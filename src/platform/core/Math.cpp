@@ -4,9 +4,11 @@
 
 namespace ds {
 namespace {
+// std::fmod(a, 360): within a turn either way it is `a` itself, and its division loop is skipped.
+float TurnRemainder(float a) { return std::fabs(a) < 360.f ? a : std::fmod(a, 360.f); }
+
 float Wrap360(float a) {
-  // Within a turn either way std::fmod gives `a` itself: its division loop is skipped then.
-  if (!(std::fabs(a) < 360.f)) a = std::fmod(a, 360.f);
+  a = TurnRemainder(a);
   if (a < 0) a += 360.f;
   if (a >= 360.f) a -= 360.f;
   return a;
@@ -73,8 +75,7 @@ Vec3 MoveTowards(const Vec3& c, const Vec3& t, float d) {
   return c + diff / len * d;
 }
 float DeltaAngle(float from, float to) {
-  float d = to - from;
-  if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);  // as in Wrap360
+  float d = TurnRemainder(to - from);
   if (d > 180.f) d -= 360.f;
   if (d < -180.f) d += 360.f;
   return d;
