@@ -117,8 +117,9 @@ Vec3 SampleKeys(const std::vector<Keyframe<Vec3>>& keys, const KeySpot& at) { re
 Quat SampleRotation(const AnimationTrack& track, float t) { return SampleRotation(track, Find(track.rotation, t)); }
 
 namespace {
-// SampleRotation for a track with a span between every two keys.
-inline Quat SpannedRotation(const AnimationTrack& track, const KeySpot& at) {
+// SampleRotation for a track with a span between every two keys. Inlined: returned through a call,
+// the quaternion comes back in two halves that the caller's 16-byte load cannot forward from.
+[[gnu::always_inline]] inline Quat SpannedRotation(const AnimationTrack& track, const KeySpot& at) {
   const auto& keys = track.rotation;
   switch (at.kind) {
     case KeySpot::Kind::First: return keys.front().value;
@@ -388,8 +389,13 @@ void ClipPlayer::Evaluate(float dt) {
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
     const bool direct = alone && s.distinctTargets;
-    auto vec = [&](const std::vector<Keyframe<Vec3>>& keys) { return shared ? SampleKeys(keys, spot) : SampleKeys(keys, at); };
-    auto rot = [&](const AnimationTrack& tr) { return shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at); };
+    // Inlined for the same reason as SpannedRotation.
+    auto vec = [&](const std::vector<Keyframe<Vec3>>& keys) __attribute__((always_inline)) {
+      return shared ? SampleKeys(keys, spot) : SampleKeys(keys, at);
+    };
+    auto rot = [&](const AnimationTrack& tr) __attribute__((always_inline)) {
+      return shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at);
+    };
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
       Node* n = s.posedInside ? s.posed[i] : s.targets[i].Get();
       if (!n) continue;
