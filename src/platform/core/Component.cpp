@@ -19,6 +19,7 @@ void Component::SetEnabled(bool on) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (removed_ || !node_->IsShown()) return {};  // a hidden component cannot run routines
+  ranRoutines_ = true;
   return scene().routines().Start(this, std::move(routine));
 }
 
@@ -30,6 +31,7 @@ RoutineHandle Component::StartRoutine(const std::string& name) {
   if (!extras_) return {};
   auto it = extras_->routineFactories.find(name);
   if (it == extras_->routineFactories.end() || removed_ || !node_->IsShown()) return {};
+  ranRoutines_ = true;
   return scene().routines().Start(this, it->second(), name);
 }
 

@@ -96,6 +96,9 @@ class Component : public Object {
   bool removed_ = false;
   bool noFixedStep_ = false;  // OnFixedStep is the empty default
   bool noFrame_ = false;      // OnFrame is the empty default
+  // A routine was started for it: only then has a removal any routine of its to look for among
+  // the scene's thousand.
+  bool ranRoutines_ = false;
   StartRun* startRun_ = nullptr;  // the run of hidden components waiting to start it is in
   std::uint64_t createdOrder_ = 0;  // its place in the step lists, set when it is created
   // Kept apart, made at the first use: most of a horde's components have none of these, and

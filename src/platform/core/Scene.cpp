@@ -118,10 +118,14 @@ void Scene::ShownChanged(Node& node, bool nowShown) {
   }
 }
 
+void Scene::StopRoutinesOf(Component& c) {
+  if (c.ranRoutines_) routines_.StopAll(&c);
+}
+
 void Scene::HideComponent(Component& c) {
   c.shownCalled_ = false;
   Guard(c, "OnHide", [&c] { c.OnHide(); });
-  routines_.StopAll(&c);
+  StopRoutinesOf(c);
 }
 
 void Scene::RunStarts() {
@@ -313,7 +317,7 @@ void Scene::FlushRemovals() {
       if (c->started_) removedSinceCompact_.push_back(c);  // only the started are listed
       if (c->startRun_) c->startRun_->dirty = true;
       Guard(*c, "OnRemove", [c] { c->OnRemove(); });
-      routines_.StopAll(c);
+      StopRoutinesOf(*c);
       CancelCalls(c, nullptr);
       auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                              [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -354,7 +358,7 @@ void Scene::NotifyRemoval(Node& node) {
     if (c->started_) removedSinceCompact_.push_back(c);  // only the started are listed
     if (c->startRun_) c->startRun_->dirty = true;
     if (c->created_) Guard(*c, "OnRemove", [c] { c->OnRemove(); });
-    routines_.StopAll(c);
+    StopRoutinesOf(*c);
     CancelCalls(c, nullptr);
   }
   for (size_t i = 0; i < node.children_.size(); ++i) NotifyRemoval(*node.children_[i]);

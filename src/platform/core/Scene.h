@@ -123,6 +123,7 @@ class Scene {
   void Wake(Component* c);               // OnCreate / OnShow as visibility allows
   void ShownChanged(Node& node, bool nowShown);
   void HideComponent(Component& c);
+  void StopRoutinesOf(Component& c);
   // Detaches `node`, empties the handles to it and its subtree, and keeps it in `dead`.
   void Bury(Node* node, std::vector<std::unique_ptr<Node>>& dead);
   std::unique_ptr<Node> DetachRoot(Node* node);
