@@ -66,6 +66,8 @@ void AddServiceOverlays(Scene& s) {
   Node* canvas = s.FindByPath("Canvas");
   if (!canvas) return;
   Node& root = ui::MakeRect(s, *canvas, "ServiceOverlays", kFill);
+  // A hundred nodes of panels, nearly always all hidden: laid out as each is shown, not every frame.
+  root.Get<RectLayout>()->hiddenChildrenWait = true;
 
   // The banner strip at the bottom, at the standard banner's 320×50.
   Node& banner = ui::MakeRect(s, root, "Banner", ui::At({0.5f, 0}, {0, 0}, {320, 50}, {0.5f, 0}));
