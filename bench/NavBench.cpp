@@ -115,6 +115,10 @@ void BM_RawCrowd(benchmark::State& state) {
   dtCrowd* crowd = nav.crowd();
   dtNavMeshQuery* query = nav.query();
   std::vector<Enemy*> zombies = scene.FindAll<Enemy>();
+  // Zombies striking when set-up ended left the crowd, and no strike ends here to bring them
+  // back; in the game they rejoin within a second, and the step keeps all but a few walking.
+  for (Enemy* z : zombies)
+    if (NavAgent* a = z->pathfinder.Get(); a && !a->enabled()) a->SetEnabled(true);
   const float ext[3] = {2, 4, 2};
   float t = 0;
   int step = 0;
