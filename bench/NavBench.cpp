@@ -39,11 +39,16 @@ namespace ds {
 namespace {
 
 constexpr int kCountedSteps = 50;  // two rounds of every zombie's path requests
+// Steps before the count. Right after set-up many zombies are striking, out of the crowd (about
+// 455 of 500 walk in the first 50 steps); by now the horde walks as it does through a timed run
+// (about 490).
+constexpr int kSettleSteps = 450;
 
 // With DS_BENCH_INSTRUCTIONS set: kCountedSteps steps under callgrind's instrumentation, then out.
 // Instructions are the same from run to run, which no timing on a shared machine is.
 void CountStepsAndExit(const std::function<void()>& step) {
   if (!std::getenv("DS_BENCH_INSTRUCTIONS")) return;
+  for (int i = 0; i < kSettleSteps; ++i) step();
   CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < kCountedSteps; ++i) step();
   CALLGRIND_STOP_INSTRUMENTATION;
