@@ -297,7 +297,7 @@ void ClipPlayer::Resolve(State& s) {
   const auto& tracks = s.clip->tracks;
   const auto keyed = std::find_if(tracks.begin(), tracks.end(), [](const AnimationTrack& tr) { return !tr.rotation.empty(); });
   s.sharedTimes = keyed != tracks.end();
-  s.timesTrack = static_cast<size_t>(keyed - tracks.begin());
+  s.timesTrack = static_cast<std::uint32_t>(keyed - tracks.begin());
   for (const auto& tr : tracks) {
     if (!s.sharedTimes) break;
     const auto& like = keyed->rotation;
@@ -316,13 +316,13 @@ void ClipPlayer::Resolve(State& s) {
 }
 
 void ClipPlayer::CheckTargets(State& s) {
-  s.posed.clear();
+  s.posed = std::make_unique<Node*[]>(s.targets.size());
   s.posedInside = true;
-  for (const Weak<Node>& t : s.targets) {
-    Node* n = t.Get();
+  for (size_t i = 0; i < s.targets.size(); ++i) {
+    Node* n = s.targets[i].Get();
     // A target moved out of the subtree could go without the player hearing of it.
     if (n && n != &node() && !n->IsDescendantOf(&node())) s.posedInside = false;
-    s.posed.push_back(n);
+    s.posed[i] = n;
   }
 }
 

@@ -9,6 +9,7 @@
 // reaches its end holds its last pose and stops (rewound). CrossFade fades `name` in and every
 // other playing clip out over the fade time; a faded-out clip stops.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,16 @@
 
 namespace ds {
 
-class ClipPlayer : public Component {
+// On a cache line of its own, its posing fields first: a horde's players are read every frame,
+// each on its own, and lines shared or straddled are misses for nothing.
+class alignas(64) ClipPlayer : public Component {
+ private:
+  struct State;
+  std::vector<State> states_;
+  std::uint64_t playingMask_ = 0;  // states_ with playing set, by index, for the first 64 states
+  int playingCount_ = 0;           // states_ with playing set
+  uint32_t lossesSeen_ = 0;        // the node's SubtreeLosses when the targets were last checked
+
  public:
   static constexpr float kDefaultFade = 0.3f;
 
@@ -56,26 +66,28 @@ class ClipPlayer : public Component {
   void OnRemove() override;
 
  private:
-  struct State {
+  // What a frame's posing reads fills the first cache line; the handles it rarely needs follow.
+  struct alignas(64) State {
     ClipRef clip;
     float time = 0;
     float speed = 1;
     float weight = 0;
     float targetWeight = 0;
     float fadeRate = 0;  // weight per second toward targetWeight; 0 = at once
-    bool playing = false;
-    bool resolved = false;
-    bool distinctTargets = false;     // no two tracks pose the same node
-    std::vector<Weak<Node>> targets;  // one per track
-    // The targets as plain pointers, checked against `targets` whenever a node leaves the
-    // player's subtree: a weak handle's check reads a block of its own, a cache miss per joint.
-    std::vector<Node*> posed;
-    bool posedInside = false;  // every live target is below the player: `posed` may be used
+    float loops = 0;     // whole lengths of a looping clip in `time` at the last frame
     // Every key of the clip is at the times of track timesTrack's rotation keys (a figure keyed
     // pose by pose), and every rotation track has its spans: one search finds the spot for all.
+    std::uint32_t timesTrack = 0;
     bool sharedTimes = false;
-    size_t timesTrack = 0;
-    float loops = 0;  // whole lengths of a looping clip in `time` at the last frame
+    bool playing = false;
+    bool resolved = false;
+    bool distinctTargets = false;  // no two tracks pose the same node
+    bool posedInside = false;      // every live target is below the player: `posed` may be used
+    // The targets as plain pointers, one per track, checked against `targets` whenever a node
+    // leaves the player's subtree: a weak handle's check reads a block of its own, a cache miss
+    // per joint.
+    std::unique_ptr<Node*[]> posed;
+    std::vector<Weak<Node>> targets;  // one per track
   };
   State* Find(const std::string& name);
   const State* Find(const std::string& name) const;
@@ -95,11 +107,7 @@ class ClipPlayer : public Component {
     Vec3 scale{0};
     float ws = 0;
   };
-  std::vector<State> states_;
-  int playingCount_ = 0;      // states_ with playing set
-  std::uint64_t playingMask_ = 0;  // the same, by index, for the first 64 states
   std::uint64_t Bit(const State& s) const;
-  uint32_t lossesSeen_ = 0;   // the node's SubtreeLosses when the targets were last checked
 };
 
 // Evaluates every live clip player of the active scene in the late-frame phase.
