@@ -3,6 +3,7 @@
 // and contacts; so does hiding its node. Shapes are sized in the node's local units and follow
 // the node's world scale. A collider on a node with a Rigidbody becomes that body's shape.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,44 @@ struct ShapeDeleter {
 };
 using ShapePtr = std::unique_ptr<btCollisionShape, ShapeDeleter>;
 
-class Collider : public Component {
+// On cache lines of its own, what the step's placing reads first: a horde's colliders are read
+// every step, each on its own, and lines shared or straddled are misses for nothing.
+class alignas(64) Collider : public Component {
+ public:
+  // The local transforms up the parent chain at the last sync, ten floats a node. The node's own
+  // are kept inline, so a collider on a root node (a zombie's) is checked without reading
+  // another block.
+  struct PlaceKey {
+    float own[10] = {};
+    std::uint32_t nodes = 0;
+    std::unique_ptr<float[]> up;  // the ancestors'
+    const float* At(size_t i) const { return i == 0 ? own : up.get() + (i - 1) * 10; }
+    float* At(size_t i) { return i == 0 ? own : up.get() + (i - 1) * 10; }
+    void Resize(size_t n) {
+      nodes = static_cast<std::uint32_t>(n);
+      up = n > 1 ? std::make_unique<float[]>((n - 1) * 10) : nullptr;
+    }
+  };
+
+ private:
+  // Read by every step's placing, in the order it reads them; the shape's own size fields, in
+  // the kind of collider that follows, come right after the rest.
+  PlaceKey placeKey_;
+  // Whether a dynamic body places the node, and whether the object is static or kinematic (one
+  // the placing puts where its node is): kept here so that the placing reads neither the body
+  // nor the Bullet object's flags.
+  bool bodyLeads_ = false;
+  bool placed_ = false;
+  bool leafKnown_ = false;  // leafLo_ and leafHi_ hold the broadphase's box (crowd colliders)
+  bool inWorld_ = false;
+  btCollisionObject* object_ = nullptr;
+  std::shared_ptr<btCollisionShape> shape_;  // shared with every collider of the same shape
+  Vec4 shapeKey_{-1};
+  Vec3 scaledCenter_{0};
+  Vec3 leafLo_{0}, leafHi_{0};
+  Rigidbody* body_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
+
  public:
   Collider();
   ~Collider() override;
@@ -68,22 +106,6 @@ class Collider : public Component {
   virtual ShapePtr MakeShape(const Vec3& /*worldScale*/) const { return nullptr; }
   virtual Vec4 ShapeKey(const Vec3& /*worldScale*/) const { return Vec4(0); }
 
- public:
-  // The local transforms up the parent chain at the last sync, ten floats a node. The node's own
-  // are kept inline, so a collider on a root node (a zombie's) is checked without reading
-  // another block.
-  struct PlaceKey {
-    std::vector<float> up;  // the ancestors'
-    float own[10] = {};
-    size_t nodes = 0;
-    const float* At(size_t i) const { return i == 0 ? own : up.data() + (i - 1) * 10; }
-    float* At(size_t i) { return i == 0 ? own : up.data() + (i - 1) * 10; }
-    void Resize(size_t n) {
-      nodes = n;
-      up.resize(n > 1 ? (n - 1) * 10 : 0);
-    }
-  };
-
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;
@@ -97,23 +119,6 @@ class Collider : public Component {
   // Keeps bodyLeads_ and placed_ true to the body and the object; called wherever they change.
   void NoteKind();
 
-  Rigidbody* body_ = nullptr;
-  bool inWorld_ = false;
-  PhysicsWorld* world_ = nullptr;
-  std::shared_ptr<btCollisionShape> shape_;  // shared with every collider of the same shape
-  Vec3 scaledCenter_{0};
-  // What the step's placing reads of every collider comes last, together, beside the shape's
-  // size fields of the kind of collider that follow it.
-  PlaceKey placeKey_;
-  btCollisionObject* object_ = nullptr;
-  Vec4 shapeKey_{-1};
-  // Whether a dynamic body places the node, and whether the object is static or kinematic (one
-  // the placing puts where its node is): kept here so that the placing reads neither the body
-  // nor the Bullet object's flags.
-  bool bodyLeads_ = false;
-  bool placed_ = false;
-  bool leafKnown_ = false;  // leafLo_ and leafHi_ hold the broadphase's box (crowd colliders)
-  Vec3 leafLo_{0}, leafHi_{0};
   // Whether the shape placed by `tr` lies inside the broadphase's box, with the margin the world
   // adds to every box.
   bool InsideLeaf(const btTransform& tr) const;
