@@ -23,20 +23,27 @@ class Node : public Object {
   ~Node() override;
 
   std::string name;
-  std::string tag;
   int layer = 0;
 
-  // Local transform. The rotation, which posing writes into every joint every frame, on a
-  // 16-byte boundary of the node, so that it never straddles two cache lines.
-  alignas(16) Quat localRotation{1, 0, 0, 0};
+  // Local transform, at the start of a cache line that also holds what every step reads of a
+  // node besides: its parent, its scene and whether it is shown. A horde's nodes are read each on
+  // its own, and a second line is a second miss.
+  alignas(64) Quat localRotation{1, 0, 0, 0};
   Vec3 localPosition{0};
   Vec3 localScale{1};
 
  private:
-  // Beside the transform: a walk up the chain (a collider's check, a world matrix) reads both.
   Node* parent_ = nullptr;
+  Scene* scene_;
+  bool shown_ = true;
+  // Kept up to date by SetShown and SetParent, so the per-component checks of every step
+  // need not walk the ancestors.
+  bool shownInHierarchy_ = true;
+  bool removing_ = false;
+  uint32_t subtreeLosses_ = 0;
 
  public:
+  std::string tag;
 
   Scene& scene() const { return *scene_; }
 
@@ -108,14 +115,7 @@ class Node : public Object {
   void Attach(std::unique_ptr<Component> c);
   std::unique_ptr<Node> Detach(Node* child);
 
-  Scene* scene_;
-  bool shown_ = true;
-  // Kept up to date by SetShown and SetParent, so the per-component checks of every step
-  // need not walk the ancestors.
-  bool shownInHierarchy_ = true;
   bool ComputeShown() const { return shown_ && (!parent_ || parent_->shownInHierarchy_); }
-  bool removing_ = false;
-  uint32_t subtreeLosses_ = 0;
   uint32_t subtreeGains_ = 0;
   void Gained() {
     for (Node* n = this; n; n = n->parent_) ++n->subtreeGains_;
