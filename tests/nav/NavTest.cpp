@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
 #include "support/TestEngine.h"
@@ -134,6 +138,45 @@ TEST(Nav, DisablingLeavesTheNodeAndRebuildingKeepsNoStaleAgents) {
   first->SetEnabled(true);
   EXPECT_EQ(w.ActiveAgentCount(), 3);
   n.t.Seconds(1);
+  EXPECT_EQ(n.t.engine->ErrorCount(), 0);
+}
+
+// The crowd starts small and grows as agents join, up to its cap: those already walking go on to
+// where they were heading, and those past the cap are left off the mesh with one warning.
+TEST(Nav, TheCrowdGrowsAsAgentsJoinUpToItsCap) {
+  Nav n;
+  std::vector<std::string> log;
+  Log::SetCapture(&log);
+  NavSettings settings;
+  settings.initialAgents = 2;
+  settings.maxAgents = 5;
+  std::vector<Node*> zombies;
+  auto join = [&](Scene& s, Vec3 at) {
+    Node& z = s.CreateNode("z" + std::to_string(zombies.size()));
+    z.localPosition = at;
+    z.Add<NavAgent>();
+    zombies.push_back(&z);
+  };
+  n.t.Start([&](Scene& s) {
+    s.Ext<NavWorld>().Build(Warehouse(), settings);
+    join(s, {-4, 0, -4});
+    join(s, {-2.5f, 0, -4});
+  });
+  n.t.Frames(1);
+  NavWorld& w = n.world();
+  for (Node* z : zombies) ASSERT_TRUE(z->Get<NavAgent>()->SetDestination({-3, 0, 4}));
+  n.t.Seconds(0.5);
+  for (int i = 0; i < 5; ++i) join(n.t.scene(), {3.f, 0, -4.f + 1.5f * static_cast<float>(i)});
+  n.t.Frames(1);
+  EXPECT_EQ(w.ActiveAgentCount(), 5);
+  for (size_t i = 0; i < zombies.size(); ++i) EXPECT_EQ(zombies[i]->Get<NavAgent>()->isOnNavMesh(), i < 5) << i;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("nav crowd is full (5 agents)") != std::string::npos; }), 1);
+  n.t.Seconds(4);
+  for (int i = 0; i < 2; ++i) EXPECT_LT(glm::length(zombies[static_cast<size_t>(i)]->Position() - Vec3(-3, 0, 4)), 1.f) << i;
+  // A rebuilt mesh starts the crowd small again.
+  ASSERT_TRUE(w.Build(Warehouse(), settings));
+  EXPECT_EQ(w.ActiveAgentCount(), 5);
+  Log::SetCapture(nullptr);
   EXPECT_EQ(n.t.engine->ErrorCount(), 0);
 }
 

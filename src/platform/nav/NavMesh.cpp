@@ -89,6 +89,7 @@ bool NavWorld::Build(const std::vector<NavBox>& boxes, const NavSettings& s) {
   settings_ = s;
   ++buildCount_;
   warnedFull_ = false;
+  capacity_ = std::max(1, std::min(settings_.initialAgents, settings_.maxAgents));
 
   std::vector<float> verts;
   std::vector<int> walkTris, blockTris;
@@ -207,7 +208,7 @@ bool NavWorld::Build(const std::vector<NavBox>& boxes, const NavSettings& s) {
 
 void NavWorld::MakeCrowd() {
   crowd_ = dtAllocCrowd();
-  if (!crowd_ || !crowd_->init(settings_.maxAgents, settings_.maxAgentRadius, mesh_)) {
+  if (!crowd_ || !crowd_->init(capacity_, settings_.maxAgentRadius, mesh_)) {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     Log::Error("nav mesh: cannot initialise the crowd");
@@ -221,6 +222,19 @@ void NavWorld::MakeCrowd() {
   ap.adaptiveDepth = 1;
   crowd_->setObstacleAvoidanceParams(0, &ap);
   for (NavAgent* a : agents_) a->AddToCrowd();
+}
+
+bool NavWorld::Grow() {
+  if (!crowd_ || capacity_ >= settings_.maxAgents) return false;
+  const int want = static_cast<int>(agents_.size());
+  while (capacity_ < want && capacity_ < settings_.maxAgents) capacity_ *= 2;
+  capacity_ = std::min(capacity_, settings_.maxAgents);
+  // Detour's crowd has a fixed size: the bigger one is a new crowd.
+  for (NavAgent* a : agents_) a->index_ = -1;
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  MakeCrowd();
+  return crowd_ != nullptr;
 }
 
 std::optional<Vec3> NavWorld::NearestPoint(const Vec3& p, const Vec3& extents) const {
@@ -323,6 +337,8 @@ void NavAgent::AddToCrowd() {
   const float pos[3] = {at->x, at->y, at->z};
   const dtCrowdAgentParams p = ParamsOf(*this, world_->settings().maxAgentRadius);
   index_ = crowd->addAgent(pos, &p);
+  // A grown crowd has taken every registered agent, this one too.
+  if (index_ < 0 && world_->Grow()) return;
   if (index_ < 0) {
     if (!world_->warnedFull_) Log::Warn("nav crowd is full (", world_->settings().maxAgents, " agents)");
     world_->warnedFull_ = true;

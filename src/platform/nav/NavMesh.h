@@ -33,6 +33,9 @@ struct NavSettings {
   float agentClimb = 0.3f;  // steps higher than this block
   float maxSlope = 45;      // degrees
   int maxAgents = 1024;     // crowd capacity: survival with a raised spawner cap reaches 1000
+  // The crowd's first size; it doubles, up to maxAgents, as agents join. Each step's crowd update
+  // reads every slot, used or not: a level of 200 zombies reads 256, not 1024.
+  int initialAgents = 256;
   float maxAgentRadius = 0.8f;
 };
 
@@ -68,6 +71,9 @@ class NavWorld : public SceneExt {
  private:
   friend class NavAgent;
   void MakeCrowd();
+  // A crowd big enough for every registered agent, up to maxAgents, taking them all again, each
+  // from where its node stands and on to where it was heading; false when it cannot grow.
+  bool Grow();
   void FreeMesh();
   NavSettings settings_;
   dtNavMesh* mesh_ = nullptr;
@@ -76,6 +82,7 @@ class NavWorld : public SceneExt {
   std::vector<NavAgent*> agents_;
   int buildCount_ = 0;
   bool warnedFull_ = false;
+  int capacity_ = 0;  // the crowd's size
 };
 
 // Runs the crowd after physics in each fixed step.
