@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per step of BM_SimStep and BM_RawCrowd, counted by callgrind over the benchmarks'
 # counted steps (DS_BENCH_INSTRUCTIONS): unlike the timings, the same from run to run on this
-# shared machine, so small changes to the step can be weighed. Set-up is left out. Each
+# shared machine, so small changes to the step can be weighed. Set-up and the steps the horde
+# takes to settle (bench/NavBench.cpp kSettleSteps) are left out. Each
 # configuration runs in its own valgrind, side by side.
 #   bench/sim_instructions.sh [BIN_DIR] [ZOMBIES...]   (defaults build/release/bin, 500 and 1000)
 set -euo pipefail
