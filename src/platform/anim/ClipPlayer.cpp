@@ -389,10 +389,8 @@ void ClipPlayer::Evaluate(float dt) {
     // The first clip to pose, its nodes all different: each one is a new pose, none to look for.
     const bool fresh = poses.empty() && s.distinctTargets;
     const bool direct = alone && s.distinctTargets;
+    auto vec = [&](const std::vector<Keyframe<Vec3>>& keys) { return shared ? SampleKeys(keys, spot) : SampleKeys(keys, at); };
     // Inlined for the same reason as SpannedRotation.
-    auto vec = [&](const std::vector<Keyframe<Vec3>>& keys) __attribute__((always_inline)) {
-      return shared ? SampleKeys(keys, spot) : SampleKeys(keys, at);
-    };
     auto rot = [&](const AnimationTrack& tr) __attribute__((always_inline)) {
       return shared ? SpannedRotation(tr, spot) : SampleRotation(tr, at);
     };
