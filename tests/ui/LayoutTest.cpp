@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Core.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -106,6 +109,66 @@ TEST(CanvasLayout, AnElementLaidOutOnlyWhenShownIsPlacedAsItShows) {
   ExpectRect(top->Get<RectLayout>()->canvasRect, {30, 40}, {40, 50});
   e.Frames(1);
   ExpectRect(fill->Get<RectLayout>()->canvasRect, {210, 60}, {310, 80});
+}
+
+// A holder lays out only its shown children, kept between frames: whatever shows, hides, comes or
+// goes, every shown child follows its moves and no hidden one is placed.
+TEST(CanvasLayout, AHolderLaysOutWhatIsShownAsItsChildrenShowHideComeAndGo) {
+  TestEngine e;
+  Input::SetScreenSize({1280, 720});
+  Node* hold = nullptr;
+  std::vector<Node*> kids;
+  e.Start([&](Scene& s) {
+    Node& canvas = ui::MakeCanvas(s);
+    hold = &ui::MakeRect(s, canvas, "Hold", ui::At({0, 0}, {0, 0}, {600, 400}, {0, 0}));
+    hold->Get<RectLayout>()->hiddenChildrenWait = true;
+    for (const char* name : {"A", "B", "C"}) kids.push_back(&ui::MakeRect(s, *hold, name, ui::At({0, 0}, {0, 0}, {10, 10}, {0, 0})));
+  });
+  Node *a = kids[0], *b = kids[1], *c = kids[2];
+  b->Hide();
+  c->Hide();
+  e.Frames(1);
+  // Moves every element, lays out, and says which of them followed.
+  float x = 0;
+  auto followers = [&](std::vector<Node*> nodes) {
+    x += 7;
+    for (Node* n : nodes) n->localPosition.x = x;
+    e.Frames(1);
+    std::string out;
+    for (Node* n : nodes)
+      if (n->Get<RectLayout>()->canvasRect.min.x == x) out += n->name;
+    return out;
+  };
+  EXPECT_EQ(followers({a, b, c}), "A");
+  b->Show();
+  EXPECT_EQ(followers({a, b, c}), "AB");
+  a->Hide();
+  EXPECT_EQ(followers({a, b, c}), "B");
+  e.scene().Remove(b);
+  e.Frames(1);
+  Node& d = ui::MakeRect(e.scene(), *hold, "D", ui::At({0, 0}, {0, 0}, {10, 10}, {0, 0}));
+  EXPECT_EQ(followers({a, c, &d}), "D");
+  // Shown or hidden while its holder is hidden, a child is laid out as it stands once the
+  // holder shows.
+  hold->Hide();
+  e.Frames(1);
+  d.Hide();
+  hold->Show();
+  EXPECT_EQ(followers({a, c, &d}), "");
+  hold->Hide();
+  c->Show();
+  hold->Show();
+  EXPECT_EQ(followers({a, c, &d}), "C");
+  // A child with no layout of its own passes the holder's on to its own children, however it
+  // is shown.
+  Node& plain = e.scene().CreateNode("Plain", hold);
+  Node& inner = ui::MakeRect(e.scene(), plain, "Inner", ui::At({0, 0}, {0, 0}, {10, 10}, {0, 0}));
+  EXPECT_EQ(followers({c, &inner}), "CInner");
+  plain.Hide();
+  a->Show();
+  EXPECT_EQ(followers({a, c, &inner}), "AC");
+  plain.Show();
+  EXPECT_EQ(followers({a, c, &inner}), "ACInner");
 }
 
 TEST(CanvasLayout, AlphaMultipliesDownTheHierarchy) {

@@ -12,6 +12,26 @@
 
 namespace ds {
 
+namespace {
+// Calls `lay` on each child of `n` (whose layout is `rt`, or null) the layout goes down to: every
+// child, or only the shown ones below a holder whose hidden children wait.
+template <class Lay>
+void ForChildrenToLayOut(Node& n, RectLayout* rt, Lay&& lay) {
+  if (!rt || !rt->hiddenChildrenWait) {
+    for (size_t i = 0; i < n.ChildCount(); ++i) lay(*n.Child(i));
+    return;
+  }
+  if (const std::vector<Node*>* shown = rt->ShownChildren()) {
+    // Hidden while the holder was hidden, a child is still listed: its own flag is the word.
+    for (Node* child : *shown)
+      if (child->IsShownSelf()) lay(*child);
+    return;
+  }
+  for (size_t i = 0; i < n.ChildCount(); ++i)
+    if (Node* child = n.Child(i); child->IsShownSelf()) lay(*child);
+}
+}  // namespace
+
 void Canvas::OnCreate() {
   scene().List(*this);
   ui::EnsureOverlayPass();
@@ -41,9 +61,7 @@ void Canvas::Layout(Vec2 screenPx) {
     rt->laidOut = true;
   }
   const float alpha = rt ? rt->alpha : 1.f;
-  for (size_t i = 0; i < node().ChildCount(); ++i)
-    if (Node* child = node().Child(i); !rt || !rt->hiddenChildrenWait || child->IsShownSelf())
-      LayoutNode(*child, root, UiTransform{}, alpha);
+  ForChildrenToLayOut(node(), rt, [&](Node& child) { LayoutNode(child, root, UiTransform{}, alpha); });
 }
 
 void Canvas::LayoutElement(Node& element) {
@@ -63,16 +81,41 @@ void RectLayout::OnShow() {
   Node* parent = node().Parent();
   auto* prt = parent ? parent->Get<RectLayout>() : nullptr;
   if (!prt || !prt->hiddenChildrenWait) return;
+  prt->shownStale_ = true;
   if (Canvas* canvas = node().GetInParent<Canvas>()) canvas->LayoutElement(node());
 }
+
+void RectLayout::OnHide() { TellHolder(); }
+void RectLayout::OnRemove() { TellHolder(); }
+
+void RectLayout::TellHolder() {
+  Node* parent = node().Parent();
+  if (auto* prt = parent ? parent->Get<RectLayout>() : nullptr; prt && prt->hiddenChildrenWait) prt->shownStale_ = true;
+}
+
+const std::vector<Node*>* RectLayout::ShownChildren() {
+  const Node& n = node();
+  if (shownStale_ || childrenSeen_ != n.ChildCount()) {
+    shownChildren_.clear();
+    untracked_ = false;
+    for (size_t i = 0; i < n.ChildCount() && !untracked_; ++i) {
+      Node* child = n.Child(i);
+      untracked_ = !child->Get<RectLayout>();
+      if (child->IsShownSelf()) shownChildren_.push_back(child);
+    }
+    childrenSeen_ = n.ChildCount();
+    shownStale_ = false;
+  }
+  return untracked_ ? nullptr : &shownChildren_;
+}
+
 
 void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& parentToCanvas, float parentAlpha) {
   UiRect rect = parentRect;
   UiTransform toCanvas = parentToCanvas;
   float alpha = parentAlpha;
-  bool skipHidden = false;
-  if (auto* rt = n.Get<RectLayout>()) {
-    skipHidden = rt->hiddenChildrenWait;
+  auto* rt = n.Get<RectLayout>();
+  if (rt) {
     const Vec2 psize = parentRect.Size();
     const Vec2 aMin = parentRect.min + rt->anchorMin * psize;
     const Vec2 aMax = parentRect.min + rt->anchorMax * psize;
@@ -91,8 +134,7 @@ void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& pa
     rt->canvasAlpha = alpha;
     rt->laidOut = true;
   }
-  for (size_t i = 0; i < n.ChildCount(); ++i)
-    if (Node* child = n.Child(i); !skipHidden || child->IsShownSelf()) LayoutNode(*child, rect, toCanvas, alpha);
+  ForChildrenToLayOut(n, rt, [&](Node& child) { LayoutNode(child, rect, toCanvas, alpha); });
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // at the bottom-left, like touch positions. The anchored position and the scale live in the node's
 // local position (x, y) and local scale (x, y), so code that moves or scales a UI node through the
 // node's transform moves the element.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -58,6 +60,14 @@ class RectLayout final : public Component {
   }
 
   void OnShow() override;
+  void OnHide() override;
+  void OnRemove() override;
+
+  // For a holder whose hidden children wait: its shown children, kept from one layout to the
+  // next, so that the hidden hundreds are not read each frame. Looked over again when a child's
+  // layout is shown, hidden or removed, or a child comes or goes. Null while a child has no
+  // layout of its own (nothing tells when such a child is shown): then every child is looked at.
+  const std::vector<Node*>* ShownChildren();
 
   // ---- results of the last layout ----
   UiRect localRect;      // in the parent's layout space, before this element's own scale
@@ -65,6 +75,14 @@ class RectLayout final : public Component {
   UiTransform toCanvas;  // this element's layout space (children's parent space) to canvas units
   float canvasAlpha = 1;
   bool laidOut = false;
+
+ private:
+  // The holder of this element, when its hidden children wait: told that its shown set changed.
+  void TellHolder();
+  std::vector<Node*> shownChildren_;
+  size_t childrenSeen_ = 0;
+  bool shownStale_ = true;
+  bool untracked_ = false;
 };
 
 }  // namespace ds
