@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -93,41 +96,43 @@ struct Survival {
   ~Survival() { Services::Set<PrefStore>(nullptr); }
 };
 
-void BM_SimStep(benchmark::State& state) {
-  Survival sim(static_cast<int>(state.range(0)));
-  NavWorld& nav = sim.engine.ActiveScene()->Ext<NavWorld>();
+// The game's step: the soldier moved round his ellipse, then one engine frame.
+struct GameStep {
+  Survival sim;
   float t = 0;
-  auto step = [&] {
+  explicit GameStep(int zombies) : sim(zombies) {}
+  void operator()() {
     t += 0.02f;
+    sim.engine.MakeCurrent();  // a twin in the same process may have run last
     sim.player->SetPosition(PlayerAt(t));
     sim.engine.Frame(0.02f);  // one fixed step and the frame around it
-  };
-  CountStepsAndExit(step);
-  for (auto _ : state) step();
-  // Counted after the loop, as the raw crowd's are: the count reads every slot of the crowd.
-  state.counters["agents"] = nav.ActiveAgentCount();
-  state.counters["errors"] = static_cast<double>(sim.engine.ErrorCount());
-}
-BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+  }
+  int Agents() { return sim.engine.ActiveScene()->Ext<NavWorld>().ActiveAgentCount(); }
+};
 
 // The crowd alone. Each zombie's path routine asks for a path every half second, all of them on
 // the same step (they rose together), to a point short of the soldier on the line from the zombie
 // (Enemy::ChaseDestination): the same requests, on the same steps, from the same agents.
-void BM_RawCrowd(benchmark::State& state) {
-  Survival sim(static_cast<int>(state.range(0)));
-  Scene& scene = *sim.engine.ActiveScene();
-  NavWorld& nav = scene.Ext<NavWorld>();
-  dtCrowd* crowd = nav.crowd();
-  dtNavMeshQuery* query = nav.query();
-  std::vector<Enemy*> zombies = scene.FindAll<Enemy>();
-  // Zombies striking when set-up ended left the crowd, and no strike ends here to bring them
-  // back; in the game they rejoin within a second, and the step keeps all but a few walking.
-  for (Enemy* z : zombies)
-    if (NavAgent* a = z->pathfinder.Get(); a && !a->enabled()) a->SetEnabled(true);
-  const float ext[3] = {2, 4, 2};
+struct RawCrowd {
+  Survival sim;
+  dtCrowd* crowd;
+  dtNavMeshQuery* query;
+  std::vector<Enemy*> zombies;
   float t = 0;
   int step = 0;
-  auto update = [&] {
+  explicit RawCrowd(int n) : sim(n) {
+    Scene& scene = *sim.engine.ActiveScene();
+    NavWorld& nav = scene.Ext<NavWorld>();
+    crowd = nav.crowd();
+    query = nav.query();
+    zombies = scene.FindAll<Enemy>();
+    // Zombies striking when set-up ended left the crowd, and no strike ends here to bring them
+    // back; in the game they rejoin within a second, and the step keeps all but a few walking.
+    for (Enemy* z : zombies)
+      if (NavAgent* a = z->pathfinder.Get(); a && !a->enabled()) a->SetEnabled(true);
+  }
+  void operator()() {
+    static constexpr float ext[3] = {2, 4, 2};
     t += 0.02f;
     const Vec3 there = PlayerAt(t);
     if (step++ % 25 == 0)
@@ -143,12 +148,79 @@ void BM_RawCrowd(benchmark::State& state) {
           crowd->requestMoveTarget(a->crowdIndex(), ref, nearest);
       }
     crowd->update(0.02f, nullptr);
-  };
-  CountStepsAndExit(update);
+  }
+  int Agents() { return sim.engine.ActiveScene()->Ext<NavWorld>().ActiveAgentCount(); }
+};
+
+void BM_SimStep(benchmark::State& state) {
+  GameStep step(static_cast<int>(state.range(0)));
+  CountStepsAndExit([&] { step(); });
+  for (auto _ : state) step();
+  // Counted after the loop, as the raw crowd's are: the count reads every slot of the crowd.
+  state.counters["agents"] = step.Agents();
+  state.counters["errors"] = static_cast<double>(step.sim.engine.ErrorCount());
+}
+BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RawCrowd(benchmark::State& state) {
+  RawCrowd update(static_cast<int>(state.range(0)));
+  CountStepsAndExit([&] { update(); });
   for (auto _ : state) update();
-  state.counters["agents"] = nav.ActiveAgentCount();
+  state.counters["agents"] = update.Agents();
 }
 BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Two of the above in one process, timed in turns: a block of steps of one, then a block of the
+// other, many times over. On a shared machine whose speed swings by half from minute to minute,
+// two benchmarks run seconds apart can be a third apart for nothing; blocks a few tens of
+// milliseconds apart see the same machine. Every other pair runs the second first: the block
+// that runs first reads a percent or two slower. The counters are the median, lower and upper
+// quartile of the pairs' ratios (first over second); the time is of the whole loop.
+template <class First, class Second>
+void TimeInTurns(benchmark::State& state, First& first, Second& second) {
+  constexpr int kBlock = 25, kPairs = 120;
+  for (int i = 0; i < kSettleSteps; ++i) {
+    first();
+    second();
+  }
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    for (int pair = 0; pair < kPairs; ++pair) {
+      double ms[2];
+      for (int turn = 0; turn < 2; ++turn) {
+        const int which = turn ^ (pair & 1);
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBlock; ++i) which == 0 ? first() : second();
+        ms[which] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      }
+      ratios.push_back(ms[0] / ms[1]);
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const auto at = [&](size_t q) { return ratios[(ratios.size() - 1) * q / 4]; };
+  state.counters["ratio"] = at(2);
+  state.counters["q1"] = at(1);
+  state.counters["q3"] = at(3);
+}
+
+// BM_SimStep/N over BM_RawCrowd/N.
+void BM_StepOverCrowd(benchmark::State& state) {
+  // The raw twin first: it runs no frames, and the game's set-up is the process's last.
+  RawCrowd raw(static_cast<int>(state.range(0)));
+  GameStep step(static_cast<int>(state.range(0)));
+  TimeInTurns(state, step, raw);
+  state.counters["errors"] = static_cast<double>(step.sim.engine.ErrorCount());
+}
+BENCHMARK(BM_StepOverCrowd)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_SimStep/N over BM_SimStep/(N/2).
+void BM_StepOverHalf(benchmark::State& state) {
+  GameStep step(static_cast<int>(state.range(0)));
+  GameStep half(static_cast<int>(state.range(0)) / 2);
+  TimeInTurns(state, step, half);
+  state.counters["errors"] = static_cast<double>(step.sim.engine.ErrorCount() + half.sim.engine.ErrorCount());
+}
+BENCHMARK(BM_StepOverHalf)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ds

@@ -23,6 +23,7 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return g_current; }
+void Engine::MakeCurrent() { g_current = this; }
 
 void Engine::RegisterScene(const std::string& name, int buildIndex, std::vector<SceneStep> steps) {
   std::erase_if(defs_, [&](const SceneDef& d) { return d.name == name; });

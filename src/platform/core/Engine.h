@@ -51,8 +51,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine that is running frames (the game has one).
+  // The engine that is running frames (the game has one): the last made, or the last made current.
   static Engine* Current();
+  // For two engines in one process (a benchmark's twins): the one about to run frames.
+  void MakeCurrent();
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
