@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/anim/ClipPlayer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
 #include "support/TestEngine.h"
 
 using namespace ds;
@@ -281,4 +285,65 @@ TEST(RotationSampling, JointsKeyedTogetherOrApartArePosedAsTheirOwnKeysSay) {
       for (int i = 0; i < 3; ++i) ASSERT_EQ(hips->localPosition[i], posWant[i]) << clip->name << " at " << at;
     }
   }
+}
+
+// Crowd figures far from the camera rest on every other frame, half of them on each, and pose
+// with the rested time next: they stay in step with a figure posed every frame. Near ones,
+// figures of no crowd, long frames and high quality are posed every frame.
+TEST(CrowdFigures, FarOnesRestEveryOtherFrameAndKeepTheirClipsTime) {
+  test::TestEngine t;
+  InstallAnimation(*t.engine);
+  std::vector<Figure> figs;
+  t.Start([&](Scene& s) {
+    s.CreateNode("Main Camera").Add<Camera>();  // at the origin
+    for (float z : {30.f, 31.f, 5.f, 32.f}) {
+      figs.push_back(MakeFigure(s));
+      figs.back().root->localPosition = {0, 0, z};
+    }
+  });
+  for (size_t i = 0; i < figs.size(); ++i) {
+    figs[i].player->crowdFigure = i < 3;  // the last is no crowd's
+    figs[i].player->wrapMode = WrapMode::Loop;
+    figs[i].player->Play("swing");
+  }
+  ASSERT_NE(figs[0].player->CrowdHalf(), figs[1].player->CrowdHalf());
+  // Which figures moved on each of `n` frames of `dt`, as a string per frame ("0123" all).
+  auto moved = [&](int n, float dt) {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; ++k) {
+      std::vector<float> before;
+      for (auto& f : figs) before.push_back(f.arm->localPosition.x);
+      t.engine->RunFrames(1, dt);
+      std::string m;
+      for (size_t i = 0; i < figs.size(); ++i)
+        if (figs[i].arm->localPosition.x != before[i]) m += static_cast<char>('0' + i);
+      out.push_back(m);
+    }
+    return out;
+  };
+  const std::vector<std::string> sixtieths = moved(4, 1.f / 60);
+  ASSERT_EQ(sixtieths.size(), 4u);
+  EXPECT_TRUE((sixtieths == std::vector<std::string>{"023", "123", "023", "123"}) ||
+              (sixtieths == std::vector<std::string>{"123", "023", "123", "023"}))
+      << sixtieths[0] << " " << sixtieths[1];
+  // Posed after its rest, a far figure stands where the one posed every frame does.
+  moved(1, 1.f / 60);
+  const Figure& posedNow = sixtieths[0] == "023" ? figs[0] : figs[1];
+  EXPECT_NEAR(posedNow.arm->localPosition.x, figs[3].arm->localPosition.x, 1e-5f);
+  EXPECT_EQ(moved(2, 1.f / 30), (std::vector<std::string>{"0123", "0123"}));
+  SetRenderQuality(RenderQuality::High);
+  EXPECT_EQ(moved(2, 1.f / 60), (std::vector<std::string>{"0123", "0123"}));
+  SetRenderQuality(RenderQuality::Medium);
+}
+
+// A clip that ends in a figure's rest shows its last pose when the figure is brought up to date
+// by a call, though it stops there.
+TEST_F(ClipPlayerTest, AClipEndingInARestShowsItsLastPose) {
+  ASSERT_TRUE(f.player->Play("lift"));
+  t.Seconds(0.4);
+  ASSERT_LT(f.arm->localPosition.y, 2.f);
+  f.player->Rest(0.2f);  // as a resting frame does
+  f.player->Stop();
+  EXPECT_FLOAT_EQ(f.arm->localPosition.y, 2.f);
+  EXPECT_FALSE(f.player->IsPlaying());
 }

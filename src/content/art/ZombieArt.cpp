@@ -428,6 +428,7 @@ ZombieFigure BuildZombieFigure(Scene& s, Node& parent) {
   }
   auto& player = rig.figure->Add<ClipPlayer>();
   AddClips(player, ZombieClips());
+  player.crowdFigure = true;
   return f;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
 
 namespace ds {
 
@@ -152,7 +154,19 @@ struct ClipPlayerList : SceneExt {
 };
 }  // namespace
 
-void ClipPlayer::OnCreate() { scene().Ext<ClipPlayerList>().players.emplace_back(this); }
+void ClipPlayer::OnCreate() {
+  static std::uint8_t next = 0;  // players made one after another fall in alternate halves
+  half_ = next;
+  next ^= 1;
+  scene().Ext<ClipPlayerList>().players.emplace_back(this);
+}
+
+void ClipPlayer::Settle() {
+  if (owed_ <= 0) return;
+  const float dt = owed_;
+  owed_ = 0;
+  Evaluate(dt, false);
+}
 
 void ClipPlayer::OnShow() {
   if (playAutomatically) Play();
@@ -226,6 +240,7 @@ bool ClipPlayer::Play() { return !defaultClip.empty() && Play(defaultClip); }
 bool ClipPlayer::Play(const std::string& name) {
   State* target = Find(name);
   if (!target) return false;
+  Settle();
   for (auto& s : states_)
     if (&s != target && s.playing) Halt(s);
   Start(*target);
@@ -235,9 +250,11 @@ bool ClipPlayer::Play(const std::string& name) {
 }
 
 void ClipPlayer::Stop() {
+  Settle();
   for (auto& s : states_) Halt(s);
 }
 void ClipPlayer::Stop(const std::string& name) {
+  Settle();
   if (State* s = Find(name)) Halt(*s);
 }
 
@@ -252,6 +269,7 @@ bool ClipPlayer::IsPlaying(const std::string& name) const {
 void ClipPlayer::CrossFade(const std::string& name, float fadeLength) {
   State* target = Find(name);
   if (!target) return;
+  Settle();
   const float rate = fadeLength > 0 ? 1.f / fadeLength : 0.f;
   for (auto& s : states_) {
     if (&s == target || !s.playing) continue;
@@ -269,6 +287,7 @@ void ClipPlayer::CrossFade(const std::string& name, float fadeLength) {
 }
 
 void ClipPlayer::SetSpeed(const std::string& name, float speed) {
+  Settle();
   if (State* s = Find(name)) s->speed = speed;
 }
 float ClipPlayer::Speed(const std::string& name) const {
@@ -338,7 +357,7 @@ float ClipPlayer::LoopTime(State& s, float length) {
   return at;
 }
 
-void ClipPlayer::Evaluate(float dt) {
+void ClipPlayer::Evaluate(float dt, bool pose) {
   // Figures have a handful of joints: a flat list beats a hash map. One list serves every
   // player, so it stays in the cache from one to the next.
   static thread_local std::vector<Pose> scratch;
@@ -356,6 +375,14 @@ void ClipPlayer::Evaluate(float dt) {
     lossesSeen_ = node().SubtreeLosses();
     for (auto& s : states_)
       if (s.resolved) CheckTargets(s);
+  }
+  if (!pose) {
+    // A once-clip holds its last pose after it stops: the advance it ends in poses.
+    for (const auto& s : states_)
+      if (s.playing && EffectiveWrap(s) != WrapMode::Loop && s.time + dt * s.speed >= s.clip->Length()) {
+        pose = true;
+        break;
+      }
   }
   // The only clip playing, over nodes all different: each pose is final when taken and goes
   // straight onto its node, with the same sums as a gathered one.
@@ -383,6 +410,7 @@ void ClipPlayer::Evaluate(float dt) {
       ended = true;
     }
     if (!s.resolved) Resolve(s);
+    if (!pose) return;
     const float w = std::max(s.weight, 1e-4f);
     const bool shared = s.sharedTimes;
     const KeySpot spot = shared ? FindSpot(s.clip->tracks[s.timesTrack].rotation, at) : KeySpot{};
@@ -450,9 +478,25 @@ void AnimationSystem::LateFrame(Scene& scene, Time& time) {
   if (!list) return;
   // By index, up to today's count: were a player added meanwhile it would wait for the next frame.
   const size_t n = list->players.size();
+  // On a short frame below high quality, the far crowd figures of one half rest.
+  const Camera* camera = time.realDeltaTime <= kRestingFrame && ParamsOf(GetRenderQuality()).crowdHalfRate
+                             ? Camera::Main(scene)
+                             : nullptr;
+  const Vec3 eye = camera ? camera->node().Position() : Vec3(0);
+  const int resting = static_cast<int>(time.frameCount & 1);
   for (size_t i = 0; i < n && i < list->players.size(); ++i) {
     ClipPlayer* p = list->players[i];
-    if (p->IsActive()) p->Evaluate(time.deltaTime);
+    if (!p->IsActive()) continue;
+    if (camera && p->crowdFigure && p->half_ == resting) {
+      const Vec3 away = p->node().Position() - eye;
+      if (glm::dot(away, away) > kNearDistance * kNearDistance) {
+        p->Rest(time.deltaTime);
+        continue;
+      }
+    }
+    const float owed = p->owed_;
+    p->owed_ = 0;
+    p->Evaluate(time.deltaTime + owed);
   }
 }
 

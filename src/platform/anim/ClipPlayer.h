@@ -29,6 +29,8 @@ class alignas(64) ClipPlayer : public Component {
   std::uint64_t playingMask_ = 0;  // states_ with playing set, by index, for the first 64 states
   int playingCount_ = 0;           // states_ with playing set
   uint32_t lossesSeen_ = 0;        // the node's SubtreeLosses when the targets were last checked
+  float owed_ = 0;                 // rested time the next Evaluate adds
+  std::uint8_t half_ = 0;          // CrowdHalf
 
  public:
   static constexpr float kDefaultFade = 0.3f;
@@ -36,6 +38,13 @@ class alignas(64) ClipPlayer : public Component {
   std::string defaultClip;          // the clip Play() plays
   WrapMode wrapMode = WrapMode::Once;  // used by clips whose own wrap is Default
   bool playAutomatically = false;   // play the default clip from its start each time the node is shown
+  // One figure of a crowd (a zombie's). Below high quality, on frames of 1/50 s or shorter, one
+  // half of the crowd rests each frame: a figure farther than AnimationSystem::kNearDistance
+  // from the main camera is left as it was, and its next pose takes both frames' time. Nothing
+  // reads a figure's joints but the picture, so a far horde is posed 25 to 30 times a second for
+  // half the memory traffic. The clip queries may lag one frame more; Play, Stop, CrossFade and
+  // SetSpeed first bring the clips up to date.
+  bool crowdFigure = false;
 
   void AddClip(ClipRef clip);
   void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }
@@ -57,8 +66,13 @@ class alignas(64) ClipPlayer : public Component {
   float ClipTime(const std::string& name) const;
   float Weight(const std::string& name) const;
 
-  // Advances the playing clips by dt seconds and poses the nodes (the animation system calls it).
-  void Evaluate(float dt);
+  // Advances the playing clips by dt seconds and poses the nodes (the animation system calls
+  // it). With `pose` false the clips only advance, unless one of them ends on the way.
+  void Evaluate(float dt, bool pose = true);
+  // A crowd figure's rest: `dt` added to what its next Evaluate advances by.
+  void Rest(float dt) { owed_ += dt; }
+  // Which half of a crowd this player is in (0 or 1): the half that rests on even frames, or odd.
+  int CrowdHalf() const { return half_; }
 
   void OnCreate() override;
   void OnShow() override;
@@ -89,6 +103,9 @@ class alignas(64) ClipPlayer : public Component {
     std::unique_ptr<Node*[]> posed;
     std::vector<Weak<Node>> targets;  // one per track
   };
+  friend class AnimationSystem;  // rests a player, or poses it with its rested time
+  // Advances the clips by the rested time, posing only if a clip ends on the way.
+  void Settle();
   State* Find(const std::string& name);
   const State* Find(const std::string& name) const;
   void Start(State& s);
@@ -113,6 +130,11 @@ class alignas(64) ClipPlayer : public Component {
 // Evaluates every live clip player of the active scene in the late-frame phase.
 class AnimationSystem : public EngineSystem {
  public:
+  // Crowd figures this near the main camera are posed every frame: close up, limbs posed at
+  // half the frame rate would be seen to step.
+  static constexpr float kNearDistance = 12;
+  // The longest frame (real time) on which half of a far crowd rests.
+  static constexpr float kRestingFrame = 1.f / 50 + 1e-5f;
   AnimationSystem() { order = 10; }
   void LateFrame(Scene& scene, Time& time) override;
 };

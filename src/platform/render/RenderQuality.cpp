@@ -12,11 +12,11 @@ const bool g_registered = ProcessState::Register([] { g_quality = RenderQuality:
 
 QualityParams ParamsOf(RenderQuality q) {
   switch (q) {
-    case RenderQuality::Low: return {1, 512, 1, true, false, 0.5f};
-    case RenderQuality::High: return {9, 2048, 8, false, true, 1.f};
+    case RenderQuality::Low: return {1, 512, 1, true, false, 0.5f, true};
+    case RenderQuality::High: return {9, 2048, 8, false, true, 1.f, false};
     case RenderQuality::Medium: break;
   }
-  return {1, 1024, 4, false, false, 1.f};
+  return {1, 1024, 4, false, false, 1.f, true};
 }
 
 void SetRenderQuality(RenderQuality q) { g_quality = q; }

@@ -7,7 +7,9 @@
 //           interface stays sharp): the cheapest frame
 //   medium  one tap (the map's own filter over 2 × 2 texels), a 1024² map, four lights, one mip
 //           level: the picture as it was designed (within 0.8 % RMSE of high's)
-//   high    3 × 3 taps, a 2048² map, eight lights, textures blended between mip levels
+//   high    3 × 3 taps, a 2048² map, eight lights, textures blended between mip levels, and
+//           every figure of a crowd posed every frame (below high, far ones every other frame
+//           at 50 frames a second or more: ClipPlayer::crowdFigure)
 #include <optional>
 #include <string>
 
@@ -22,6 +24,7 @@ struct QualityParams {
   bool vertexLighting; // lit at the vertices and blended across, the shadow still per pixel
   bool trilinear;      // textures blend two mip levels (else the nearest level only)
   float sceneScale;    // the world's pixels per window pixel, on each axis (1: drawn in place)
+  bool crowdHalfRate;  // far crowd figures posed every other frame on short frames
 };
 
 QualityParams ParamsOf(RenderQuality q);
