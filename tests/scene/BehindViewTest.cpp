@@ -6,13 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/Setup.h"
-#include "app/setup/SetupMenu.h"
 #include "content/scenes/game/GameLook.h"
 #include "content/scenes/game/SightFade.h"
 #include "level/Spawner.h"
 #include "platform/render/MeshRenderer.h"
-#include "support/TestEngine.h"
+#include "LevelProgram.h"
 
 namespace ds {
 namespace {
@@ -39,14 +37,9 @@ std::vector<std::pair<bool, float>> Drawn(Node& n) {
 }
 
 TEST(BehindView, AZombieBetweenCameraAndSoldierFadesWithoutMovingTheCamera) {
-  test::TestEngine t;
-  AppContext ctx;
-  ParseResult parsed = ParseOptions({"--headless", "--game", "stage:1:1", "--view", "1"});
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  ctx.options = parsed.options;
-  ctx.engine = t.engine.get();
-  for (auto* step : {SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) ASSERT_TRUE(step(ctx));
-  ASSERT_TRUE(t.engine->StartScene(ctx.options.scene));
+  test::LevelProgram p;
+  ASSERT_TRUE(p.Start({"--game", "stage:1:1", "--view", "1"}));
+  test::TestEngine& t = p.t;
   t.Seconds(1);
 
   Node* camera = t.scene().FindByPath(kPlayerCameraNode);
@@ -100,7 +93,6 @@ TEST(BehindView, AZombieBetweenCameraAndSoldierFadesWithoutMovingTheCamera) {
   EXPECT_FALSE(fade->IsFaded(*inTheWay));
   EXPECT_EQ(Drawn(*inTheWay), asBuilt);
   EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
-  for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
 }
 
 }  // namespace

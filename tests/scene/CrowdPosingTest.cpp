@@ -5,25 +5,18 @@
 
 #include <map>
 
-#include "app/Setup.h"
-#include "app/setup/SetupMenu.h"
 #include "enemies/Enemy.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/render/RenderQuality.h"
-#include "support/TestEngine.h"
+#include "LevelProgram.h"
 
 namespace ds {
 namespace {
 
 TEST(CrowdPosing, AFarHordeIsPosedHalfOnEachFrameAndWhollyAtHighQuality) {
-  test::TestEngine t;
-  AppContext ctx;
-  ParseResult parsed = ParseOptions({"--headless", "--game", "stage:1:1"});
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  ctx.options = parsed.options;
-  ctx.engine = t.engine.get();
-  for (auto* step : {SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) ASSERT_TRUE(step(ctx));
-  ASSERT_TRUE(t.engine->StartScene(ctx.options.scene));
+  test::LevelProgram p;
+  ASSERT_TRUE(p.Start({"--game", "stage:1:1"}));
+  test::TestEngine& t = p.t;
   ASSERT_EQ(GetRenderQuality(), RenderQuality::Medium);
 
   // A leg of each walking zombie, which the walk swings.
@@ -61,7 +54,6 @@ TEST(CrowdPosing, AFarHordeIsPosedHalfOnEachFrameAndWhollyAtHighQuality) {
   EXPECT_EQ(halvesMoved(2), (std::vector<int>{3, 3}));
   SetRenderQuality(RenderQuality::Medium);
   EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
-  for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();  // as the program ends
 }
 
 }  // namespace

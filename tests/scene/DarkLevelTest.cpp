@@ -4,26 +4,19 @@
 
 #include <algorithm>
 
-#include "app/Setup.h"
-#include "app/setup/SetupMenu.h"
 #include "content/scenes/game/GameLook.h"
 #include "feedback/Flicker.h"
 #include "level/Spawner.h"
 #include "platform/render/Light.h"
-#include "support/TestEngine.h"
+#include "LevelProgram.h"
 
 namespace ds {
 namespace {
 
 TEST(DarkLevel, TheSoldiersSpotFlickersAlongItsCurve) {
-  test::TestEngine t;  // its in-memory profile stands in for the store step
-  AppContext ctx;
-  ParseResult parsed = ParseOptions({"--headless", "--game", "request:3"});  // grade 3: always dark
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  ctx.options = parsed.options;
-  ctx.engine = t.engine.get();
-  for (auto* step : {SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) ASSERT_TRUE(step(ctx));
-  ASSERT_TRUE(t.engine->StartScene(ctx.options.scene));
+  test::LevelProgram p;  // its engine's in-memory profile stands in for the store step
+  ASSERT_TRUE(p.Start({"--game", "request:3"}));  // grade 3: always dark
+  test::TestEngine& t = p.t;
   t.Seconds(1);
 
   Spawner* spawner = t.scene().Find<Spawner>();
@@ -49,7 +42,6 @@ TEST(DarkLevel, TheSoldiersSpotFlickersAlongItsCurve) {
   EXPECT_LT(lo, 0.5f * flicker->lightIntensity);
   EXPECT_GT(lo, 0.f);
   EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
-  for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();
 }
 
 }  // namespace

@@ -2,26 +2,19 @@
 // shows laid out over it at once, and the bars of zombies nobody has hit are left out of the layout.
 #include <gtest/gtest.h>
 
-#include "app/Setup.h"
-#include "app/setup/SetupMenu.h"
 #include "enemies/Enemy.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectLayout.h"
-#include "support/TestEngine.h"
+#include "LevelProgram.h"
 
 namespace ds {
 namespace {
 
 TEST(ZombieBars, AHitZombiesBarShowsOverItAndUnhitBarsAreNotLaidOut) {
-  test::TestEngine t;
-  AppContext ctx;
-  ParseResult parsed = ParseOptions({"--headless", "--game", "stage:1:1"});
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  ctx.options = parsed.options;
-  ctx.engine = t.engine.get();
-  for (auto* step : {SetupWindow, SetupAudio, SetupServices, SetupGame, SetupMenu}) ASSERT_TRUE(step(ctx));
-  ASSERT_TRUE(t.engine->StartScene(ctx.options.scene));
+  test::LevelProgram p;
+  ASSERT_TRUE(p.Start({"--game", "stage:1:1"}));
+  test::TestEngine& t = p.t;
 
   std::vector<Enemy*> zombies;
   for (int s = 0; s < 20 && zombies.size() < 2; ++s) {
@@ -66,7 +59,6 @@ TEST(ZombieBars, AHitZombiesBarShowsOverItAndUnhitBarsAreNotLaidOut) {
   expectOverHead("a second on");
   EXPECT_EQ(unhitBar->canvasRect.min, unhitRect.min);
   EXPECT_EQ(t.engine->ErrorCount(), 0);
-  for (auto it = ctx.teardown.rbegin(); it != ctx.teardown.rend(); ++it) (*it)();  // as the program ends
 }
 
 }  // namespace
