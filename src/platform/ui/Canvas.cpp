@@ -78,19 +78,23 @@ void Canvas::LayoutElement(Node& element) {
 }
 
 void RectLayout::OnShow() {
-  Node* parent = node().Parent();
-  auto* prt = parent ? parent->Get<RectLayout>() : nullptr;
-  if (!prt || !prt->hiddenChildrenWait) return;
-  prt->shownStale_ = true;
+  RectLayout* holder = Holder();
+  if (!holder) return;
+  holder->shownStale_ = true;
   if (Canvas* canvas = node().GetInParent<Canvas>()) canvas->LayoutElement(node());
 }
 
-void RectLayout::OnHide() { TellHolder(); }
-void RectLayout::OnRemove() { TellHolder(); }
+void RectLayout::OnHide() {
+  if (RectLayout* holder = Holder()) holder->shownStale_ = true;
+}
+void RectLayout::OnRemove() {
+  if (RectLayout* holder = Holder()) holder->shownStale_ = true;
+}
 
-void RectLayout::TellHolder() {
+RectLayout* RectLayout::Holder() const {
   Node* parent = node().Parent();
-  if (auto* prt = parent ? parent->Get<RectLayout>() : nullptr; prt && prt->hiddenChildrenWait) prt->shownStale_ = true;
+  auto* prt = parent ? parent->Get<RectLayout>() : nullptr;
+  return prt && prt->hiddenChildrenWait ? prt : nullptr;
 }
 
 const std::vector<Node*>* RectLayout::ShownChildren() {
@@ -108,7 +112,6 @@ const std::vector<Node*>* RectLayout::ShownChildren() {
   }
   return untracked_ ? nullptr : &shownChildren_;
 }
-
 
 void Canvas::LayoutNode(Node& n, const UiRect& parentRect, const UiTransform& parentToCanvas, float parentAlpha) {
   UiRect rect = parentRect;

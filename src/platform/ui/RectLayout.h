@@ -77,8 +77,9 @@ class RectLayout final : public Component {
   bool laidOut = false;
 
  private:
-  // The holder of this element, when its hidden children wait: told that its shown set changed.
-  void TellHolder();
+  // The parent's layout when it is a holder whose hidden children wait (told when this element
+  // is shown, hidden or removed), else null.
+  RectLayout* Holder() const;
   std::vector<Node*> shownChildren_;
   size_t childrenSeen_ = 0;
   bool shownStale_ = true;
