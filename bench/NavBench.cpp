@@ -94,6 +94,8 @@ struct Survival {
     for (int i = 0; i < 200; ++i) engine.Frame(0.02f);  // everyone risen and walking (2.5 s)
   }
   ~Survival() { Services::Set<PrefStore>(nullptr); }
+  // The crowd's active agents; reads every slot of the crowd.
+  int Agents() { return engine.ActiveScene()->Ext<NavWorld>().ActiveAgentCount(); }
 };
 
 // The game's step: the soldier moved round his ellipse, then one engine frame.
@@ -107,7 +109,6 @@ struct GameStep {
     sim.player->SetPosition(PlayerAt(t));
     sim.engine.Frame(0.02f);  // one fixed step and the frame around it
   }
-  int Agents() { return sim.engine.ActiveScene()->Ext<NavWorld>().ActiveAgentCount(); }
 };
 
 // The crowd alone. Each zombie's path routine asks for a path every half second, all of them on
@@ -149,7 +150,6 @@ struct RawCrowd {
       }
     crowd->update(0.02f, nullptr);
   }
-  int Agents() { return sim.engine.ActiveScene()->Ext<NavWorld>().ActiveAgentCount(); }
 };
 
 void BM_SimStep(benchmark::State& state) {
@@ -157,7 +157,7 @@ void BM_SimStep(benchmark::State& state) {
   CountStepsAndExit([&] { step(); });
   for (auto _ : state) step();
   // Counted after the loop, as the raw crowd's are: the count reads every slot of the crowd.
-  state.counters["agents"] = step.Agents();
+  state.counters["agents"] = step.sim.Agents();
   state.counters["errors"] = static_cast<double>(step.sim.engine.ErrorCount());
 }
 BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -166,7 +166,7 @@ void BM_RawCrowd(benchmark::State& state) {
   RawCrowd update(static_cast<int>(state.range(0)));
   CountStepsAndExit([&] { update(); });
   for (auto _ : state) update();
-  state.counters["agents"] = update.Agents();
+  state.counters["agents"] = update.sim.Agents();
 }
 BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
