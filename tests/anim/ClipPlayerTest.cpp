@@ -289,7 +289,8 @@ TEST(RotationSampling, JointsKeyedTogetherOrApartArePosedAsTheirOwnKeysSay) {
 
 // Crowd figures far from the camera rest on every other frame, half of them on each, and pose
 // with the rested time next: they stay in step with a figure posed every frame. Near ones,
-// figures of no crowd, long frames and high quality are posed every frame.
+// figures of no crowd, long frames and high quality are posed every frame, and a figure that
+// comes near is posed from its next frame on.
 TEST(CrowdFigures, FarOnesRestEveryOtherFrameAndKeepTheirClipsTime) {
   test::TestEngine t;
   InstallAnimation(*t.engine);
@@ -321,6 +322,9 @@ TEST(CrowdFigures, FarOnesRestEveryOtherFrameAndKeepTheirClipsTime) {
     }
     return out;
   };
+  // A rest is decided when a figure is posed, for its next resting frame: the first frame
+  // poses every figure.
+  EXPECT_EQ(moved(1, 1.f / 60), (std::vector<std::string>{"0123"}));
   const std::vector<std::string> sixtieths = moved(4, 1.f / 60);
   ASSERT_EQ(sixtieths.size(), 4u);
   EXPECT_TRUE((sixtieths == std::vector<std::string>{"023", "123", "023", "123"}) ||
@@ -330,6 +334,10 @@ TEST(CrowdFigures, FarOnesRestEveryOtherFrameAndKeepTheirClipsTime) {
   moved(1, 1.f / 60);
   const Figure& posedNow = sixtieths[0] == "023" ? figs[0] : figs[1];
   EXPECT_NEAR(posedNow.arm->localPosition.x, figs[3].arm->localPosition.x, 1e-5f);
+  figs[0].root->localPosition = {0, 0, 4};  // walks up to the camera
+  const std::vector<std::string> nearing = moved(4, 1.f / 60);
+  for (size_t k = 1; k < nearing.size(); ++k) EXPECT_NE(nearing[k].find('0'), std::string::npos) << k;
+  figs[0].root->localPosition = {0, 0, 30};
   EXPECT_EQ(moved(2, 1.f / 30), (std::vector<std::string>{"0123", "0123"}));
   SetRenderQuality(RenderQuality::High);
   EXPECT_EQ(moved(2, 1.f / 60), (std::vector<std::string>{"0123", "0123"}));

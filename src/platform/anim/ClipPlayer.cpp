@@ -151,6 +151,10 @@ namespace {
 // created component runs, the scene's own end included.
 struct ClipPlayerList : SceneExt {
   std::vector<ClipPlayer*> players;
+  // Beside each player: 0 when it is posed on the next frame whatever its half, else 1 + the
+  // parity of the frames it rests on (a far crowd figure), decided when it was last posed.
+  std::vector<std::uint8_t> rests;
+  double clock = 0;  // the clips' time, summed over the late frames
 };
 }  // namespace
 
@@ -158,13 +162,18 @@ void ClipPlayer::OnCreate() {
   static std::uint8_t next = 0;  // players made one after another fall in alternate halves
   half_ = next;
   next ^= 1;
-  scene().Ext<ClipPlayerList>().players.emplace_back(this);
+  ClipPlayerList& list = scene().Ext<ClipPlayerList>();
+  list.players.emplace_back(this);
+  list.rests.push_back(0);
+  clock_ = &list.clock;
+  posedAt_ += list.clock;  // keeps a rest taken before
 }
 
 void ClipPlayer::Settle() {
-  if (owed_ <= 0) return;
-  const float dt = owed_;
-  owed_ = 0;
+  const double now = clock_ ? *clock_ : 0;
+  if (posedAt_ >= now) return;
+  const auto dt = static_cast<float>(now - posedAt_);
+  posedAt_ = now;
   Evaluate(dt, false);
 }
 
@@ -178,8 +187,14 @@ void ClipPlayer::OnHide() {
 }
 
 void ClipPlayer::OnRemove() {
-  if (auto* list = scene().FindExt<ClipPlayerList>())
-    std::erase(list->players, this);
+  if (auto* list = scene().FindExt<ClipPlayerList>()) {
+    const auto at = std::find(list->players.begin(), list->players.end(), this);
+    if (at != list->players.end()) {
+      list->rests.erase(list->rests.begin() + (at - list->players.begin()));
+      list->players.erase(at);
+    }
+  }
+  clock_ = nullptr;
 }
 
 void ClipPlayer::AddClip(ClipRef clip) {
@@ -476,6 +491,8 @@ void ClipPlayer::Evaluate(float dt, bool pose) {
 void AnimationSystem::LateFrame(Scene& scene, Time& time) {
   auto* list = scene.FindExt<ClipPlayerList>();
   if (!list) return;
+  const double before = list->clock;
+  list->clock += time.deltaTime;
   // By index, up to today's count: were a player added meanwhile it would wait for the next frame.
   const size_t n = list->players.size();
   // On a short frame below high quality, the far crowd figures of one half rest.
@@ -483,20 +500,24 @@ void AnimationSystem::LateFrame(Scene& scene, Time& time) {
                              ? Camera::Main(scene)
                              : nullptr;
   const Vec3 eye = camera ? camera->node().Position() : Vec3(0);
-  const int resting = static_cast<int>(time.frameCount & 1);
+  const std::uint8_t restsNow = camera ? static_cast<std::uint8_t>(1 + (time.frameCount & 1)) : 0;
   for (size_t i = 0; i < n && i < list->players.size(); ++i) {
+    std::uint8_t& rest = list->rests[i];
+    if (restsNow && rest == restsNow) continue;  // a far figure's rest: nothing of it is read
+    rest = 0;
     ClipPlayer* p = list->players[i];
-    if (!p->IsActive()) continue;
-    if (camera && p->crowdFigure && p->half_ == resting) {
-      const Vec3 away = p->node().Position() - eye;
-      if (glm::dot(away, away) > kNearDistance * kNearDistance) {
-        p->Rest(time.deltaTime);
-        continue;
-      }
+    if (!p->IsActive()) {
+      p->posedAt_ += time.deltaTime;  // a hidden figure's clips wait; a rest it owes is kept
+      continue;
     }
-    const float owed = p->owed_;
-    p->owed_ = 0;
+    // Exactly this frame's time unless the player rested since its last pose.
+    const float owed = p->posedAt_ < before ? static_cast<float>(before - p->posedAt_) : 0.f;
+    p->posedAt_ = list->clock;
     p->Evaluate(time.deltaTime + owed);
+    if (camera && p->crowdFigure) {
+      const Vec3 away = p->node().Position() - eye;
+      if (glm::dot(away, away) > kNearDistance * kNearDistance) rest = static_cast<std::uint8_t>(1 + p->half_);
+    }
   }
 }
 

@@ -29,8 +29,9 @@ class alignas(64) ClipPlayer : public Component {
   std::uint64_t playingMask_ = 0;  // states_ with playing set, by index, for the first 64 states
   int playingCount_ = 0;           // states_ with playing set
   uint32_t lossesSeen_ = 0;        // the node's SubtreeLosses when the targets were last checked
-  float owed_ = 0;                 // rested time the next Evaluate adds
   std::uint8_t half_ = 0;          // CrowdHalf
+  double posedAt_ = 0;             // the scene's clip clock when the clips were last advanced
+  const double* clock_ = nullptr;  // that clock (the scene's list of players keeps it)
 
  public:
   static constexpr float kDefaultFade = 0.3f;
@@ -42,8 +43,9 @@ class alignas(64) ClipPlayer : public Component {
   // half of the crowd rests each frame: a figure farther than AnimationSystem::kNearDistance
   // from the main camera is left as it was, and its next pose takes both frames' time. Nothing
   // reads a figure's joints but the picture, so a far horde is posed 25 to 30 times a second for
-  // half the memory traffic. The clip queries may lag one frame more; Play, Stop, CrossFade and
-  // SetSpeed first bring the clips up to date.
+  // half the memory traffic. Whether a figure rests is decided when it is posed, for its next
+  // resting frame, so a resting figure is not read at all. The clip queries may lag one frame
+  // more; Play, Stop, CrossFade and SetSpeed first bring the clips up to date.
   bool crowdFigure = false;
 
   void AddClip(ClipRef clip);
@@ -70,7 +72,7 @@ class alignas(64) ClipPlayer : public Component {
   // it). With `pose` false the clips only advance, unless one of them ends on the way.
   void Evaluate(float dt, bool pose = true);
   // A crowd figure's rest: `dt` added to what its next Evaluate advances by.
-  void Rest(float dt) { owed_ += dt; }
+  void Rest(float dt) { posedAt_ -= dt; }
   // Which half of a crowd this player is in (0 or 1): the half that rests on even frames, or odd.
   int CrowdHalf() const { return half_; }
 
@@ -98,8 +100,7 @@ class alignas(64) ClipPlayer : public Component {
     bool distinctTargets = false;  // no two tracks pose the same node
     bool posedInside = false;      // every live target is below the player: `posed` may be used
     // The targets as plain pointers, one per track, checked against `targets` whenever a node
-    // leaves the player's subtree: a weak handle's check reads a block of its own, a cache miss
-    // per joint.
+    // leaves the player's subtree: a pointer reads nothing but the joint.
     std::unique_ptr<Node*[]> posed;
     std::vector<Weak<Node>> targets;  // one per track
   };
