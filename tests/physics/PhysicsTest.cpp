@@ -175,6 +175,40 @@ TEST(Physics, DynamicBodyFallsOntoFloorAndForcesActForOneStep) {
   EXPECT_NEAR(rb->velocity().z, zBefore, 1e-4f);
 }
 
+// A world with no dynamic body skips the solver's grouping; a body that comes after the last one
+// left is grouped afresh: it falls, lands and comes to rest like the first.
+TEST(Physics, ADynamicBodyComingAfterTheLastOneLeftFallsAndLands) {
+  World w;
+  Node *zombie = nullptr, *first = nullptr, *second = nullptr;
+  w.t.Start([&](Scene& s) {
+    w.Box(s, "floor", {0, -0.5f, 0}, {20, 1, 20});
+    zombie = &s.CreateNode("zombie");
+    zombie->localPosition = {5, 1, 0};
+    zombie->Add<CapsuleCollider>().crowd = true;
+    zombie->Add<Rigidbody>().isKinematic = true;
+    for (Node** ball : {&first, &second}) {
+      *ball = &s.CreateNode(ball == &first ? "first" : "second");
+      (*ball)->localPosition = {ball == &first ? 0.f : 2.f, 2, 0};
+      (*ball)->Add<SphereCollider>().radius = 0.5f;
+      (*ball)->Add<Rigidbody>();
+    }
+    second->Hide();  // joins the world when first shown
+  });
+  w.t.Seconds(3);
+  EXPECT_NEAR(first->Position().y, 0.5f, 0.05f);
+  w.t.scene().Remove(first);
+  for (int i = 0; i < 20; ++i) {  // steps with the horde alone
+    zombie->localPosition = {5, 1, 0.1f * i};
+    w.t.Frames(1);
+  }
+  EXPECT_NEAR(second->Position().y, 2.f, 1e-4f);
+  second->Show();
+  w.t.Seconds(3);
+  EXPECT_NEAR(second->Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(glm::length(second->Get<Rigidbody>()->velocity()), 0.f, 0.05f);
+  EXPECT_EQ(w.t.engine->ErrorCount(), 0);
+}
+
 TEST(Physics, KinematicBodiesCarryDynamicOnesButIgnoreEachOther) {
   World w;
   Node *lift = nullptr, *crate = nullptr, *ghostA = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <array>
@@ -231,6 +232,14 @@ struct BoxKeepingWorld : btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar timeStep) override {
     for (btRigidBody* body : kinematic)
       if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+  }
+  // Islands group the bodies the solver moves, and Bullet's pass writes to every object in the
+  // world on each step. A warehouse of static and kinematic objects (a horde and no grenade in
+  // the air) has no island: the pass is left out, and its groups emptied, so that none left from
+  // bodies since gone is solved.
+  void calculateSimulationIslands() override {
+    if (!solved.empty()) return btDiscreteDynamicsWorld::calculateSimulationIslands();
+    getSimulationIslandManager()->getUnionFind().reset(0);
   }
 };
 
