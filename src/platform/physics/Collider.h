@@ -54,6 +54,7 @@ class alignas(64) Collider : public Component {
   bool placed_ = false;
   bool leafKnown_ = false;  // leafLo_ and leafHi_ hold the broadphase's box (crowd colliders)
   bool inWorld_ = false;
+  bool isBody_ = false;  // object_ is a rigid body
   btCollisionObject* object_ = nullptr;
   std::shared_ptr<btCollisionShape> shape_;  // shared with every collider of the same shape
   Vec4 shapeKey_{-1};

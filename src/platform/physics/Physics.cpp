@@ -538,6 +538,7 @@ Collider::~Collider() {
 void Collider::NoteKind() {
   bodyLeads_ = body_ && body_->collider_ == this && !body_->isKinematic;
   placed_ = object_ && object_->isStaticOrKinematicObject();
+  isBody_ = btRigidBody::upcast(object_) != nullptr;
 }
 
 Vec3 Collider::WorldScale() const {
@@ -676,8 +677,10 @@ void Collider::SyncFromNode() {
   if (bodyLeads_) return;  // the body places the node
   const Quat rot = node().Rotation();
   btTransform tr(Bt(rot), Bt(node().Position() + rot * scaledCenter_));
-  object_->setWorldTransform(tr);
-  if (auto* body = btRigidBody::upcast(object_)) body->setInterpolationWorldTransform(tr);
+  // Written in place: the setters also bump a revision count that nothing here reads, on a line
+  // of the object that the step need not touch, and finding a body would read its type on another.
+  object_->getWorldTransform() = tr;
+  if (isBody_) object_->getInterpolationWorldTransform() = tr;
   // A zombie walks a few centimetres a step inside a leaf kept a quarter metre fat: most steps
   // leave the broadphase as it was, and then it is not asked.
   if (inWorld_ && world_ && !(leafKnown_ && InsideLeaf(tr))) world_->Moved(*this);
