@@ -14,6 +14,7 @@ struct Thing : Object {
 };
 
 TEST(Handles, ReadEmptyOnceTheirObjectExpiresAndStayEmptyWhenItsSlotIsReused) {
+  const std::size_t liveBefore = handles::LiveCount();
   auto a = std::make_unique<Thing>();
   Weak<Thing> h(a.get());
   ASSERT_EQ(h.Get(), a.get());
@@ -41,6 +42,9 @@ TEST(Handles, ReadEmptyOnceTheirObjectExpiresAndStayEmptyWhenItsSlotIsReused) {
   }
   EXPECT_FALSE(h);
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(keptHandles[i].Get(), kept[i].get()) << i;
+  EXPECT_EQ(handles::LiveCount(), liveBefore + kept.size());
+  kept.clear();
+  EXPECT_EQ(handles::LiveCount(), liveBefore) << "every slot is given back";
 }
 
 TEST(Handles, ObjectsMadeAndFreedOnTwoThreadsKeepTheirOwnHandles) {

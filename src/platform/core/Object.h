@@ -31,7 +31,7 @@ inline std::uint32_t GenerationOf(std::uint32_t slot) {
 std::uint32_t Acquire(std::uint32_t& generation);
 // Bumps the slot's count (its handles read as empty) and frees it for reuse.
 void Release(std::uint32_t slot);
-// Slots in use, for tests and the memory bench.
+// Slots in use.
 std::size_t LiveCount();
 }  // namespace handles
 
