@@ -344,13 +344,36 @@ TEST(CrowdFigures, FarOnesRestEveryOtherFrameAndKeepTheirClipsTime) {
   SetRenderQuality(RenderQuality::Medium);
 }
 
-// A clip that ends in a figure's rest shows its last pose when the figure is brought up to date
-// by a call, though it stops there.
-TEST_F(ClipPlayerTest, AClipEndingInARestShowsItsLastPose) {
-  ASSERT_TRUE(f.player->Play("lift"));
-  t.Seconds(0.4);
+// A clip that ends in a far figure's rest shows its last pose when the figure is brought up to
+// date by a call, though it stops there.
+TEST(CrowdFigures, AClipEndingInARestShowsItsLastPose) {
+  test::TestEngine t;
+  InstallAnimation(*t.engine);
+  Figure f;
+  t.Start([&](Scene& s) {
+    s.CreateNode("Main Camera").Add<Camera>();  // at the origin
+    f = MakeFigure(s);
+    f.root->localPosition = {0, 0, 30};
+  });
+  f.player->crowdFigure = true;
+  constexpr float kFrame = test::TestEngine::kFrame;
+  // Frame by frame until one leaves the arm where it was with a frame of the clip to go: that
+  // frame was a rest, and the clip ends inside the rest it owes. Which frames a figure rests on
+  // is its half's; started a frame later, the clip's end falls on the other parity.
+  bool rested = false;
+  for (int start = 0; start < 2 && !rested; ++start) {
+    f.player->Stop();
+    t.Frames(start + 2);
+    ASSERT_TRUE(f.player->Play("lift"));
+    for (int i = 0; i < 40 && !rested && f.player->IsPlaying(); ++i) {
+      const float before = f.arm->localPosition.y;
+      t.Frames(1);
+      rested = f.arm->localPosition.y == before && f.player->IsPlaying() &&
+               f.player->ClipTime("lift") + kFrame >= 0.5f - 1e-4f;
+    }
+  }
+  ASSERT_TRUE(rested);
   ASSERT_LT(f.arm->localPosition.y, 2.f);
-  f.player->Rest(0.2f);  // as a resting frame does
   f.player->Stop();
   EXPECT_FLOAT_EQ(f.arm->localPosition.y, 2.f);
   EXPECT_FALSE(f.player->IsPlaying());

@@ -166,7 +166,7 @@ void ClipPlayer::OnCreate() {
   list.players.emplace_back(this);
   list.rests.push_back(0);
   clock_ = &list.clock;
-  posedAt_ += list.clock;  // keeps a rest taken before
+  posedAt_ = list.clock;
 }
 
 void ClipPlayer::Settle() {

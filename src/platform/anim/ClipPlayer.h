@@ -71,8 +71,6 @@ class alignas(64) ClipPlayer : public Component {
   // Advances the playing clips by dt seconds and poses the nodes (the animation system calls
   // it). With `pose` false the clips only advance, unless one of them ends on the way.
   void Evaluate(float dt, bool pose = true);
-  // A crowd figure's rest: `dt` added to what its next Evaluate advances by.
-  void Rest(float dt) { posedAt_ -= dt; }
   // Which half of a crowd this player is in (0 or 1): the half that rests on even frames, or odd.
   int CrowdHalf() const { return half_; }
 
