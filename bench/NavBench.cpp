@@ -1,7 +1,8 @@
 // One fixed step of the real Game scene in survival with N live zombies (the real template,
 // animated) chasing the soldier, moved round a small ellipse (BM_SimStep/N), beside DetourCrowd's
 // update alone for the same agents on the same mesh, each sent where its zombie would send it
-// (BM_RawCrowd/N).
+// (BM_RawCrowd/N). The game's step runs its crowd update on the crowd's worker, beside the rest
+// of its frame, as the program does; the raw twin runs it on the timed thread.
 // With DS_BENCH_INSTRUCTIONS set, each runs kCountedSteps steps under callgrind's instrumentation
 // and exits (bench/sim_instructions.sh).
 #include <benchmark/benchmark.h>
@@ -109,6 +110,9 @@ struct GameStep {
     sim.player->SetPosition(PlayerAt(t));
     sim.engine.Frame(0.02f);  // one fixed step and the frame around it
   }
+  // The crowd update the last step started, waited for: a block of steps timed in turns counts
+  // every update it started.
+  void Finish() { sim.engine.ActiveScene()->Ext<NavWorld>().Settle(); }
 };
 
 // The crowd alone. Each zombie's path routine asks for a path every half second, all of them on
@@ -170,6 +174,11 @@ void BM_RawCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+template <class Twin>
+void Finish(Twin& twin) {
+  if constexpr (requires { twin.Finish(); }) twin.Finish();
+}
+
 // Two of the above in one process, timed in turns: a block of steps of one, then a block of the
 // other, many times over. On a shared machine whose speed swings by half from minute to minute,
 // two benchmarks run seconds apart can be a third apart for nothing; blocks a few tens of
@@ -190,7 +199,13 @@ void TimeInTurns(benchmark::State& state, First& first, Second& second) {
       for (int turn = 0; turn < 2; ++turn) {
         const int which = turn ^ (pair & 1);
         const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBlock; ++i) which == 0 ? first() : second();
+        if (which == 0) {
+          for (int i = 0; i < kBlock; ++i) first();
+          Finish(first);
+        } else {
+          for (int i = 0; i < kBlock; ++i) second();
+          Finish(second);
+        }
         ms[which] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       }
       ratios.push_back(ms[0] / ms[1]);

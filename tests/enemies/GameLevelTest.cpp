@@ -117,5 +117,51 @@ TEST(GameScene, TheRealSoldierStandingStillIsCaughtAndTheLevelFails) {
   EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
 }
 
+// The crowd's update runs on its worker beside the rest of the frame while zombies rise, chase,
+// leave the crowd to strike and rejoin it: the horde walks exactly as with the update in the step.
+TEST(GameScene, TheHordeWalksTheSameWithItsCrowdBesideTheFrameAsInIt) {
+  struct Run {
+    std::vector<Vec3> zombies;
+    int workerUpdates = 0;
+    float health = 0;
+  };
+  auto play = [](bool onWorker) {
+    test::TestEngine t;
+    InstallPhysics(*t.engine);
+    InstallNavigation(*t.engine);
+    InstallAnimation(*t.engine);
+    InstallParticles(*t.engine);
+    RegisterScenes(*t.engine);
+    std::string error;
+    EXPECT_TRUE(PrepareDirectPlay("survival", 0, &error)) << error;
+    EXPECT_TRUE(t.engine->StartScene(kGameScene));
+    NavWorld& nav = t.scene().Ext<NavWorld>();
+    nav.updateOnWorker = onWorker;
+    t.Frames(1);
+    Node* soldier = t.scene().FindTagged("Player");
+    LivingEntity* life = soldier ? soldier->Get<LivingEntity>() : nullptr;
+    if (life) life->health = 1e6f;  // he stands through it all
+    Run r;
+    for (int s = 0; s < 60; ++s) {
+      t.Seconds(1);
+      // Zombies read where they stand between frames too, as the HUD and the sounds do.
+      for (Enemy* e : t.scene().FindAll<Enemy>()) r.zombies.push_back(e->node().Position());
+    }
+    r.workerUpdates = nav.WorkerUpdates();
+    r.health = life ? life->health : 0;
+    EXPECT_EQ(t.engine->ErrorCount(), 0) << t.engine->LastError();
+    return r;
+  };
+  const Run beside = play(true), inStep = play(false);
+  EXPECT_GT(beside.workerUpdates, 2900);  // every step of the minute
+  EXPECT_EQ(inStep.workerUpdates, 0);
+  EXPECT_LT(beside.health, 1e6f);  // they reached him and struck, leaving the crowd and rejoining it
+  EXPECT_GT(beside.zombies.size(), 200u);
+  ASSERT_EQ(beside.zombies.size(), inStep.zombies.size());
+  for (size_t i = 0; i < beside.zombies.size(); ++i)
+    ASSERT_EQ(beside.zombies[i], inStep.zombies[i]) << "zombie sample " << i;
+  EXPECT_EQ(beside.health, inStep.health);
+}
+
 }  // namespace
 }  // namespace ds

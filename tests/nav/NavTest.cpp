@@ -180,5 +180,41 @@ TEST(Nav, TheCrowdGrowsAsAgentsJoinUpToItsCap) {
   EXPECT_EQ(n.t.engine->ErrorCount(), 0);
 }
 
+// While the crowd's update runs beside the frame, a zombie joining (which grows the crowd) and
+// one leaving after it are applied in order once it ends: the one leaving was in the old crowd,
+// so the grown crowd keeps everyone else.
+TEST(Nav, AgentsJoiningAndLeavingWhileTheCrowdUpdatesAreAppliedInOrder) {
+  Nav n;
+  NavSettings settings;
+  settings.initialAgents = 2;
+  settings.maxAgents = 8;
+  std::vector<NavAgent*> agents;
+  auto join = [&](Scene& s, Vec3 at) {
+    Node& z = s.CreateNode("z" + std::to_string(agents.size()));
+    z.localPosition = at;
+    agents.push_back(&z.Add<NavAgent>());
+  };
+  n.t.Start([&](Scene& s) {
+    s.Ext<NavWorld>().Build(Warehouse(), settings);
+    s.Ext<NavWorld>().updateOnWorker = true;
+    join(s, {-4, 0, -4});
+    join(s, {-2.5f, 0, -4});
+  });
+  n.t.Frames(2);  // the last frame's update is still running
+  NavWorld& w = n.world();
+  ASSERT_GT(w.WorkerUpdates(), 0);
+  join(n.t.scene(), {3, 0, -4});  // the crowd is full: it grows once this is applied
+  EXPECT_NEAR(agents[2]->node().Position().x, 3, 0.01f);  // placed on the mesh at once
+  agents[0]->SetEnabled(false);
+  EXPECT_TRUE(agents[2]->isOnNavMesh());
+  EXPECT_EQ(w.ActiveAgentCount(), 2);
+  EXPECT_FALSE(agents[0]->isOnNavMesh());
+  EXPECT_TRUE(agents[1]->isOnNavMesh());
+  for (NavAgent* a : {agents[1], agents[2]}) EXPECT_TRUE(a->SetDestination({-3, 0, 4}));
+  n.t.Seconds(5);
+  for (NavAgent* a : {agents[1], agents[2]}) EXPECT_LT(glm::length(a->node().Position() - Vec3(-3, 0, 4)), 1.f);
+  EXPECT_EQ(n.t.engine->ErrorCount(), 0);
+}
+
 }  // namespace
 }  // namespace ds

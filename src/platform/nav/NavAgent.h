@@ -1,6 +1,8 @@
 #pragma once
 // A path-finding agent on the scene's crowd. Its node follows the agent; disabling the component
 // (or hiding the node) takes it out of the crowd and leaves the node where it stands.
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -26,7 +28,7 @@ class NavAgent : public Component {
   // Distance left along the path's corners; 0 without a path.
   float remainingDistance() const;
   Vec3 velocity() const;
-  bool isOnNavMesh() const { return index_ >= 0; }
+  bool isOnNavMesh() const;
   // Puts the agent (and its node) at `p` at once.
   bool Warp(const Vec3& p);
   // Re-reads speed, acceleration and radius after changing them.
@@ -37,7 +39,7 @@ class NavAgent : public Component {
   void OnRemove() override;
   void OnEnabledChanged(bool on) override;
 
-  int crowdIndex() const { return index_; }
+  int crowdIndex() const;
 
  private:
   NavWorld* world_ = nullptr;
@@ -61,6 +63,8 @@ class NavAgent : public Component {
   void Join();
   void Leave();
   void AddToCrowd();   // called by the world when a crowd exists
+  std::optional<Vec3> PlaceOnMesh() const;  // where it joins the crowd, near its node
+  void JoinAt(const Vec3& at);
   void FollowAgent(float dt);
   Vec3 destination_{0};
 };

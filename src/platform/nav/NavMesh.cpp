@@ -6,9 +6,15 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -62,8 +68,72 @@ struct Recast {
 
 }  // namespace
 
-NavWorld::NavWorld() = default;
+// One thread that runs a crowd's updates, one at a time, while the frame goes on.
+class NavWorld::Worker {
+ public:
+  Worker() : thread_([this] { Run(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Start(dtCrowd* crowd, float dt) {
+    {
+      std::lock_guard lock(mutex_);
+      crowd_ = crowd;
+      dt_ = dt;
+      job_ = true;
+      done_ = false;
+    }
+    wake_.notify_one();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+  }
+
+ private:
+  void Run() {
+    pthread_setname_np(pthread_self(), "crowd");
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return job_ || quit_; });
+      if (!job_) return;  // quit with nothing left to run
+      job_ = false;
+      dtCrowd* crowd = crowd_;
+      const float dt = dt_;
+      lock.unlock();
+      crowd->update(dt, nullptr);
+      lock.lock();
+      done_ = true;
+      finished_.notify_one();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  dtCrowd* crowd_ = nullptr;
+  float dt_ = 0;
+  bool job_ = false, done_ = true, quit_ = false;
+  std::thread thread_;  // last: it starts once the fields above are made
+};
+
+// An agent's request while the crowd's update ran. A leaving agent keeps only its index, with the
+// number of the crowd it had: one grown meanwhile is a new crowd, where that index is another's.
+struct NavWorld::Deferred {
+  enum class Kind : std::uint8_t { Join, Leave, Move } kind;
+  NavAgent* agent = nullptr;  // Join and Move
+  int crowd = 0;                   // Leave: the crowd's number (crowdsMade_)
+  int index = -1;                  // Leave
+  dtPolyRef ref = 0;               // Move
+  float pos[3] = {0, 0, 0};        // Join: the mesh point it joins at; Move: its target
+};
+
+NavWorld::NavWorld() : updateOnWorker(std::thread::hardware_concurrency() > 1) {}
 NavWorld::~NavWorld() {
+  Settle();
   for (NavAgent* a : agents_) {
     a->index_ = -1;
     a->world_ = nullptr;
@@ -72,7 +142,41 @@ NavWorld::~NavWorld() {
   FreeMesh();
 }
 
+void NavWorld::WaitForCrowd() {
+  worker_->Wait();
+  inFlight_ = false;
+  // Nothing is in flight while these run: what they call acts at once.
+  std::vector<Deferred> asked;
+  asked.swap(deferred_);
+  for (const Deferred& d : asked) {
+    if (!crowd_) break;
+    switch (d.kind) {
+      case Deferred::Kind::Join:
+        if (d.agent->registered_ && d.agent->index_ < 0) d.agent->JoinAt(Vec3(d.pos[0], d.pos[1], d.pos[2]));
+        break;
+      case Deferred::Kind::Leave:
+        if (d.crowd == crowdsMade_) crowd_->removeAgent(d.index);
+        break;
+      case Deferred::Kind::Move:
+        if (d.agent->index_ >= 0) crowd_->requestMoveTarget(d.agent->index_, d.ref, d.pos);
+        break;
+    }
+  }
+}
+
+void NavWorld::RequestMove(NavAgent& agent, unsigned long long ref, const float* pos) {
+  if (!inFlight_) {
+    crowd_->requestMoveTarget(agent.index_, static_cast<dtPolyRef>(ref), pos);
+    return;
+  }
+  Deferred d{Deferred::Kind::Move, &agent};
+  d.ref = static_cast<dtPolyRef>(ref);
+  std::copy(pos, pos + 3, d.pos);
+  deferred_.push_back(d);
+}
+
 void NavWorld::FreeMesh() {
+  Settle();
   for (NavAgent* a : agents_) a->index_ = -1;
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
@@ -207,6 +311,7 @@ bool NavWorld::Build(const std::vector<NavBox>& boxes, const NavSettings& s) {
 }
 
 void NavWorld::MakeCrowd() {
+  ++crowdsMade_;
   crowd_ = dtAllocCrowd();
   if (!crowd_ || !crowd_->init(capacity_, settings_.maxAgentRadius, mesh_)) {
     dtFreeCrowd(crowd_);
@@ -225,6 +330,7 @@ void NavWorld::MakeCrowd() {
 }
 
 bool NavWorld::Grow() {
+  Settle();
   if (!crowd_ || capacity_ >= settings_.maxAgents) return false;
   const int want = static_cast<int>(agents_.size());
   while (capacity_ < want && capacity_ < settings_.maxAgents) capacity_ *= 2;
@@ -272,13 +378,22 @@ std::vector<Vec3> NavWorld::FindPath(const Vec3& from, const Vec3& to) const {
 }
 
 void NavWorld::Update(float dt) {
+  Settle();
   if (!crowd_) return;
-  crowd_->update(dt, nullptr);
   for (NavAgent* a : agents_)
     if (a->index_ >= 0) a->FollowAgent(dt);
+  if (!updateOnWorker) {
+    crowd_->update(dt, nullptr);
+    return;
+  }
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  worker_->Start(crowd_, dt);
+  inFlight_ = true;
+  ++workerUpdates_;
 }
 
-int NavWorld::ActiveAgentCount() const {
+int NavWorld::ActiveAgentCount() {
+  Settle();
   if (!crowd_) return 0;
   int n = 0;
   for (int i = 0; i < crowd_->getAgentCount(); ++i) n += crowd_->getAgent(i)->active ? 1 : 0;
@@ -289,11 +404,37 @@ void NavWorld::Register(NavAgent* agent) {
   if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);
   agent->world_ = this;
   agent->registered_ = true;
-  if (crowd_) agent->AddToCrowd();
+  if (!crowd_) return;
+  if (!inFlight_) {
+    agent->AddToCrowd();
+    return;
+  }
+  // Placed now, where the crowd will put it: the rest of the frame sees it where it would have.
+  const auto at = agent->PlaceOnMesh();
+  if (!at) return;
+  Deferred d{Deferred::Kind::Join, agent};
+  const float pos[3] = {at->x, at->y, at->z};
+  std::copy(pos, pos + 3, d.pos);
+  deferred_.push_back(d);
+  dtPolyRef ref = 0;
+  float stand[3] = {pos[0], pos[1], pos[2]};
+  if (dtStatusFailed(query_->findNearestPoly(pos, crowd_->getQueryHalfExtents(), crowd_->getFilter(0), &ref, stand)))
+    std::copy(pos, pos + 3, stand);
+  agent->node().SetPosition(Vec3(stand[0], stand[1] + agent->baseOffset, stand[2]));
 }
 
 void NavWorld::Unregister(NavAgent* agent) {
-  if (crowd_ && agent->index_ >= 0) crowd_->removeAgent(agent->index_);
+  std::erase_if(deferred_, [agent](const Deferred& d) { return d.agent == agent; });
+  if (crowd_ && agent->index_ >= 0) {
+    if (inFlight_) {
+      Deferred d{Deferred::Kind::Leave};
+      d.crowd = crowdsMade_;
+      d.index = agent->index_;
+      deferred_.push_back(d);
+    } else {
+      crowd_->removeAgent(agent->index_);
+    }
+  }
   agent->index_ = -1;
   agent->registered_ = false;
   std::erase(agents_, agent);
@@ -328,13 +469,18 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a, float maxRadius) {
 
 void NavAgent::AddToCrowd() {
   if (!world_ || !world_->crowd() || index_ >= 0) return;
-  dtCrowd* crowd = world_->crowd();
+  if (const auto at = PlaceOnMesh()) JoinAt(*at);
+}
+
+std::optional<Vec3> NavAgent::PlaceOnMesh() const {
   auto at = world_->NearestPoint(node().Position() - Vec3(0, baseOffset, 0));
-  if (!at) {
-    Log::Warn("nav agent '", node().name, "' is not near the nav mesh");
-    return;
-  }
-  const float pos[3] = {at->x, at->y, at->z};
+  if (!at) Log::Warn("nav agent '", node().name, "' is not near the nav mesh");
+  return at;
+}
+
+void NavAgent::JoinAt(const Vec3& at) {
+  dtCrowd* crowd = world_->crowd();
+  const float pos[3] = {at.x, at.y, at.z};
   const dtCrowdAgentParams p = ParamsOf(*this, world_->settings().maxAgentRadius);
   index_ = crowd->addAgent(pos, &p);
   // A grown crowd has taken every registered agent, this one too.
@@ -368,15 +514,24 @@ void NavAgent::OnEnabledChanged(bool on) {
 bool NavAgent::SetDestination(const Vec3& target) {
   destination_ = target;
   hasTarget_ = true;
-  if (!world_ || !world_->crowd() || index_ < 0) return false;
-  dtQueryFilter filter;
+  // Without waiting for the crowd: the mesh and the crowd's filter are only read while it updates,
+  // and the move is applied after.
+  if (!world_ || !world_->crowd_ || index_ < 0) return false;
   const float ext[3] = {2, 4, 2};
   const float t[3] = {target.x, target.y, target.z};
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(world_->query()->findNearestPoly(t, ext, world_->crowd()->getFilter(0), &ref, nearest)) || !ref)
+  if (dtStatusFailed(world_->query()->findNearestPoly(t, ext, world_->crowd_->getFilter(0), &ref, nearest)) || !ref)
     return false;
-  return world_->crowd()->requestMoveTarget(index_, ref, nearest);
+  world_->RequestMove(*this, ref, nearest);
+  return true;
+}
+
+// A join asked while the crowd updated is applied once it ends.
+bool NavAgent::isOnNavMesh() const { return crowdIndex() >= 0; }
+int NavAgent::crowdIndex() const {
+  if (world_) world_->Settle();
+  return index_;
 }
 
 void NavAgent::Stop() {

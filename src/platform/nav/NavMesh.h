@@ -2,6 +2,12 @@
 // The per-scene navigation mesh (Recast) and crowd (DetourCrowd). The mesh is built from boxes:
 // walkable ones (the floor; only their tops count) and blocking ones (obstacles, walls, slabs).
 // Building again replaces the mesh and the crowd; every live NavAgent re-joins the new crowd.
+// Each step's crowd update runs on a worker thread beside the rest of the frame: the agents'
+// nodes follow where the last update left them, then the next update starts. Agents joining,
+// leaving and given destinations meanwhile are noted and applied, in order, once it finishes,
+// before the next update, as they would have been; anything that reads or changes the crowd
+// otherwise (crowd(), and the other NavAgent calls) first waits for it. The crowd reads nothing
+// of the scene but its own agents and the mesh, which only Build and Clear change.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,11 +62,24 @@ class NavWorld : public SceneExt {
   // The straight-line corners of the shortest path, start and end included; empty if none.
   std::vector<Vec3> FindPath(const Vec3& from, const Vec3& to) const;
 
-  // One crowd update; agents' nodes follow.
+  // Agents' nodes follow the last crowd update, then the next one starts (on the worker when
+  // updateOnWorker is set, else before returning).
   void Update(float dt);
+  // Waits for a crowd update in flight, if any, and applies what agents asked meanwhile.
+  void Settle() {
+    if (inFlight_) WaitForCrowd();
+  }
+  // On when the machine has more than one core. Off, the crowd updates on the calling thread,
+  // with the same results step for step.
+  bool updateOnWorker;
+  // Crowd updates run on the worker so far.
+  int WorkerUpdates() const { return workerUpdates_; }
 
-  int ActiveAgentCount() const;
-  dtCrowd* crowd() const { return crowd_; }
+  int ActiveAgentCount();
+  dtCrowd* crowd() {
+    Settle();
+    return crowd_;
+  }
   dtNavMesh* mesh() const { return mesh_; }
   dtNavMeshQuery* query() const { return query_; }
 
@@ -75,6 +94,16 @@ class NavWorld : public SceneExt {
   // from where its node stands and on to where it was heading; false when it cannot grow.
   bool Grow();
   void FreeMesh();
+  void WaitForCrowd();
+  // A move target for `agent`, now or once the update in flight finishes.
+  void RequestMove(NavAgent& agent, unsigned long long ref, const float* pos);
+  class Worker;
+  struct Deferred;
+  std::unique_ptr<Worker> worker_;  // made at the first update on the worker
+  std::vector<Deferred> deferred_;  // asked while an update ran, applied in order after it
+  bool inFlight_ = false;
+  int workerUpdates_ = 0;
+  int crowdsMade_ = 0;
   NavSettings settings_;
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
