@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -48,13 +47,22 @@ constexpr int kCountedSteps = 50;  // two rounds of every zombie's path requests
 // (about 490).
 constexpr int kSettleSteps = 450;
 
-// With DS_BENCH_INSTRUCTIONS set: kCountedSteps steps under callgrind's instrumentation, then out.
-// Instructions are the same from run to run, which no timing on a shared machine is.
-void CountStepsAndExit(const std::function<void()>& step) {
+// The work a twin's last step left running beside it, waited for (the game's crowd update).
+template <class Twin>
+void Finish(Twin& twin) {
+  if constexpr (requires { twin.Finish(); }) twin.Finish();
+}
+
+// With DS_BENCH_INSTRUCTIONS set: kCountedSteps steps under callgrind's instrumentation, then out;
+// each update the counted steps start is counted, and only those.
+template <class Twin>
+void CountStepsAndExit(Twin& step) {
   if (!std::getenv("DS_BENCH_INSTRUCTIONS")) return;
   for (int i = 0; i < kSettleSteps; ++i) step();
+  Finish(step);
   CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < kCountedSteps; ++i) step();
+  Finish(step);
   CALLGRIND_STOP_INSTRUMENTATION;
   std::_Exit(0);
 }
@@ -158,7 +166,7 @@ struct RawCrowd {
 
 void BM_SimStep(benchmark::State& state) {
   GameStep step(static_cast<int>(state.range(0)));
-  CountStepsAndExit([&] { step(); });
+  CountStepsAndExit(step);
   for (auto _ : state) step();
   // Counted after the loop, as the raw crowd's are: the count reads every slot of the crowd.
   state.counters["agents"] = step.sim.Agents();
@@ -168,16 +176,11 @@ BENCHMARK(BM_SimStep)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::k
 
 void BM_RawCrowd(benchmark::State& state) {
   RawCrowd update(static_cast<int>(state.range(0)));
-  CountStepsAndExit([&] { update(); });
+  CountStepsAndExit(update);
   for (auto _ : state) update();
   state.counters["agents"] = update.sim.Agents();
 }
 BENCHMARK(BM_RawCrowd)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-template <class Twin>
-void Finish(Twin& twin) {
-  if constexpr (requires { twin.Finish(); }) twin.Finish();
-}
 
 // Two of the above in one process, timed in turns: a block of steps of one, then a block of the
 // other, many times over. On a shared machine whose speed swings by half from minute to minute,
