@@ -203,8 +203,8 @@ TEST(Nav, AgentsJoiningAndLeavingWhileTheCrowdUpdatesAreAppliedInOrder) {
   n.t.Frames(2);  // the last frame's update is still running
   NavWorld& w = n.world();
   ASSERT_GT(w.WorkerUpdates(), 0);
-  join(n.t.scene(), {3, 0, -4});  // the crowd is full: it grows once this is applied
-  EXPECT_NEAR(agents[2]->node().Position().x, 3, 0.01f);  // placed on the mesh at once
+  join(n.t.scene(), {3, 1, -4});  // the crowd is full: it grows once this is applied
+  EXPECT_LT(agents[2]->node().Position().y, 0.2f);  // yet it stands on the floor at once
   agents[0]->SetEnabled(false);
   EXPECT_TRUE(agents[2]->isOnNavMesh());
   EXPECT_EQ(w.ActiveAgentCount(), 2);
