@@ -4,6 +4,9 @@
 //   BM_Frame/N/dark:D/quality:Q  the Game scene in survival with N zombies, lit or dark, at a quality
 //   BM_FrameNoWorld/quality:Q    the same scene, lit, with every mesh renderer switched off: what
 //                                the quality's passes and the HUD cost before any of the world
+//   BM_HordeFrame/N/worker:W     the same scene, lit, at medium, its N zombies chasing the soldier:
+//                                a whole frame, the step and the drawing, with the crowd's update
+//                                on its worker beside the drawing (W 1) or in the step (W 0)
 // Each reports the draw calls of the frame as a counter. Times include waiting for the GPU.
 // With DS_BENCH_INSTRUCTIONS set, a benchmark draws two frames under callgrind's instrumentation
 // and exits (bench/frame_instructions.sh).
@@ -153,7 +156,10 @@ BENCHMARK(BM_Cubes)->Arg(2000)->Unit(benchmark::kMillisecond);
 // soldier's spot only, as the hard levels have it). Only the drawing is timed. Without `world`,
 // every mesh renderer is switched off once the scene stands: the frame keeps its passes (at low
 // the world's smaller target, cleared and stretched) and the HUD.
-void GameFrames(benchmark::State& state, int zombies, bool dark, RenderQuality quality, bool world) {
+// With `step` set each timed frame also runs the engine's frame (one fixed step) before drawing,
+// the crowd's update on its worker or not as `crowdOnWorker` says.
+void GameFrames(benchmark::State& state, int zombies, bool dark, RenderQuality quality, bool world,
+                bool step = false, bool crowdOnWorker = true) {
   Gpu& gpu = Gpu::Get();
   if (!gpu.ok()) {
     state.SkipWithError("no offscreen GL context");
@@ -175,6 +181,7 @@ void GameFrames(benchmark::State& state, int zombies, bool dark, RenderQuality q
   InstallParticles(engine);
   RegisterScenes(engine);
   engine.StartScene(kGameScene);
+  engine.ActiveScene()->Ext<NavWorld>().updateOnWorker = crowdOnWorker;
   engine.Frame(1.f / 60);
   Scene& s = *engine.ActiveScene();
   if (Node* p = s.FindTagged("Player"))
@@ -215,6 +222,7 @@ void GameFrames(benchmark::State& state, int zombies, bool dark, RenderQuality q
   glFinish();
   if (std::getenv("DS_BENCH_INSTRUCTIONS")) CountTwoFrames(gpu, s);
   for (auto _ : state) {
+    if (step) engine.Frame(0.02f);
     gpu.renderer->DrawFrame(s, kW, kH);
     gpu.window->Swap();
     glFinish();
@@ -238,6 +246,11 @@ void BM_FrameNoWorld(benchmark::State& state) {
   GameFrames(state, 0, false, QualityFromIndex(static_cast<int>(state.range(0))), false);
 }
 BENCHMARK(BM_FrameNoWorld)->DenseRange(0, 2)->ArgName("quality")->Unit(benchmark::kMillisecond);
+
+void BM_HordeFrame(benchmark::State& state) {
+  GameFrames(state, static_cast<int>(state.range(0)), false, RenderQuality::Medium, true, true, state.range(1) != 0);
+}
+BENCHMARK(BM_HordeFrame)->ArgsProduct({{200, 500}, {0, 1}})->ArgNames({"", "worker"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
