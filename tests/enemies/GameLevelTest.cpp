@@ -96,17 +96,22 @@ TEST(GameLevel, AStageFinaleEndsWithItsBossesWhoReportTheirOwnDeaths) {
 namespace ds {
 namespace {
 
-// The whole Game scene as the program builds it: the real soldier stands still and is hunted.
-TEST(GameScene, TheRealSoldierStandingStillIsCaughtAndTheLevelFails) {
-  test::TestEngine t;
+// The whole Game scene as the program builds it, for `play` (a direct play's name).
+bool StartRealGame(test::TestEngine& t, const std::string& play) {
   InstallPhysics(*t.engine);
   InstallNavigation(*t.engine);
   InstallAnimation(*t.engine);
   InstallParticles(*t.engine);
   RegisterScenes(*t.engine);
   std::string error;
-  ASSERT_TRUE(PrepareDirectPlay("stage:1:1", 0, &error)) << error;
-  ASSERT_TRUE(t.engine->StartScene(kGameScene));
+  EXPECT_TRUE(PrepareDirectPlay(play, 0, &error)) << error;
+  return error.empty() && t.engine->StartScene(kGameScene);
+}
+
+// The real soldier stands still and is hunted.
+TEST(GameScene, TheRealSoldierStandingStillIsCaughtAndTheLevelFails) {
+  test::TestEngine t;
+  ASSERT_TRUE(StartRealGame(t, "stage:1:1"));
   Spawner* spawner = t.scene().Find<Spawner>();
   ASSERT_NE(spawner, nullptr);
   int s = 0;
@@ -127,14 +132,7 @@ TEST(GameScene, TheHordeWalksTheSameWithItsCrowdBesideTheFrameAsInIt) {
   };
   auto play = [](bool onWorker) {
     test::TestEngine t;
-    InstallPhysics(*t.engine);
-    InstallNavigation(*t.engine);
-    InstallAnimation(*t.engine);
-    InstallParticles(*t.engine);
-    RegisterScenes(*t.engine);
-    std::string error;
-    EXPECT_TRUE(PrepareDirectPlay("survival", 0, &error)) << error;
-    EXPECT_TRUE(t.engine->StartScene(kGameScene));
+    EXPECT_TRUE(StartRealGame(t, "survival"));
     NavWorld& nav = t.scene().Ext<NavWorld>();
     nav.updateOnWorker = onWorker;
     t.Frames(1);

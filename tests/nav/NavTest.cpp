@@ -20,6 +20,13 @@ std::vector<NavBox> Warehouse(bool gap = true) {
   return boxes;
 }
 
+// A node "z<i>" standing at `at` with an agent.
+NavAgent& AddWalker(Scene& s, size_t i, Vec3 at) {
+  Node& z = s.CreateNode("z" + std::to_string(i));
+  z.localPosition = at;
+  return z.Add<NavAgent>();
+}
+
 struct Nav {
   test::TestEngine t;
   Nav() { InstallNavigation(*t.engine); }
@@ -151,12 +158,7 @@ TEST(Nav, TheCrowdGrowsAsAgentsJoinUpToItsCap) {
   settings.initialAgents = 2;
   settings.maxAgents = 5;
   std::vector<Node*> zombies;
-  auto join = [&](Scene& s, Vec3 at) {
-    Node& z = s.CreateNode("z" + std::to_string(zombies.size()));
-    z.localPosition = at;
-    z.Add<NavAgent>();
-    zombies.push_back(&z);
-  };
+  auto join = [&](Scene& s, Vec3 at) { zombies.push_back(&AddWalker(s, zombies.size(), at).node()); };
   n.t.Start([&](Scene& s) {
     s.Ext<NavWorld>().Build(Warehouse(), settings);
     join(s, {-4, 0, -4});
@@ -189,11 +191,7 @@ TEST(Nav, AgentsJoiningAndLeavingWhileTheCrowdUpdatesAreAppliedInOrder) {
   settings.initialAgents = 2;
   settings.maxAgents = 8;
   std::vector<NavAgent*> agents;
-  auto join = [&](Scene& s, Vec3 at) {
-    Node& z = s.CreateNode("z" + std::to_string(agents.size()));
-    z.localPosition = at;
-    agents.push_back(&z.Add<NavAgent>());
-  };
+  auto join = [&](Scene& s, Vec3 at) { agents.push_back(&AddWalker(s, agents.size(), at)); };
   n.t.Start([&](Scene& s) {
     s.Ext<NavWorld>().Build(Warehouse(), settings);
     s.Ext<NavWorld>().updateOnWorker = true;
