@@ -142,7 +142,7 @@ TEST(GameScene, TheHordeWalksTheSameWithItsCrowdBesideTheFrameAsInIt) {
     Run r;
     for (int s = 0; s < 60; ++s) {
       t.Seconds(1);
-      // Zombies read where they stand between frames too, as the HUD and the sounds do.
+      // Where each zombie stands, read between frames with the next update running.
       for (Enemy* e : t.scene().FindAll<Enemy>()) r.zombies.push_back(e->node().Position());
     }
     r.workerUpdates = nav.WorkerUpdates();
