@@ -63,8 +63,9 @@ class Renderer : public EngineSystem {
   // The whole frame into the bound framebuffer: scene, billboards, overlays.
   void DrawFrame(Scene& scene, int widthPx, int heightPx);
   std::function<Vec2()> targetSize;
-  // The lit shader variants most frames use are compiled one a frame after start-up (the menu's
-  // frames, which draw none of them), so the first frame comes sooner; this does the rest now.
+  // The lit shader variants most frames use are compiled one a frame from the second frame on
+  // (the menu's frames, which draw none of them), so the first frame comes sooner; this does the
+  // rest now.
   void WarmAll();
 
   // Reads what the last DrawFrame left in the framebuffer (before the swap).
