@@ -114,7 +114,6 @@ struct Renderer::Impl {
   render::FrameUniforms uniforms;
 
   std::vector<int> toWarm;  // common lit variants not compiled yet, one a frame
-  bool drewFrame = false;   // the first frame warms nothing: it is the start-up's last step
 
   // The software rasteriser turns a shader into machine code at its first draw under each
   // state; one tiny draw per variant in the states frames use does it ahead of them. `first`:
@@ -276,14 +275,14 @@ void Renderer::DrawFrame(Scene& scene, int w, int h) {
   Impl& m = *impl_;
   if (!m.ok || w < 1 || h < 1) return;
   m.stats = {};
+  const bool firstFrame = m.lastW == 0;  // the start-up's last step: it warms nothing
   m.lastW = w;
   m.lastH = h;
   m.ApplyQuality(scene.engine());
-  if (!m.toWarm.empty() && m.drewFrame) {
+  if (!m.toWarm.empty() && !firstFrame) {
     m.WarmUp({m.toWarm.back()}, false);
     m.toWarm.pop_back();
   }
-  m.drewFrame = true;
   m.stats.quality = m.programs.quality();
   Camera* cam = Camera::Main(scene);
 
